@@ -1,0 +1,37 @@
+include(GoogleTest)
+
+# tavrenik_test(NAME n SOURCES ... [LIBS ...] [THREADED])
+# One GoogleTest executable registered through CTest. Under a ThreadSanitizer
+# build only tests marked THREADED are built.
+function(tavrenik_test)
+  cmake_parse_arguments(T "THREADED" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(TAVRENIK_SANITIZE STREQUAL "thread" AND NOT T_THREADED)
+    return()
+  endif()
+  add_executable(test_${T_NAME} ${T_SOURCES})
+  target_compile_options(test_${T_NAME} PRIVATE ${TAVRENIK_WARNINGS})
+  target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(test_${T_NAME} PRIVATE
+    TAVRENIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRENIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1")
+endfunction()
+
+# tavrenik_benchmark(NAME n SOURCES ... [LIBS ...])
+function(tavrenik_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${B_NAME} ${B_SOURCES})
+  target_compile_options(bench_${B_NAME} PRIVATE ${TAVRENIK_WARNINGS})
+  target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+# Adds every folder below DIR that has a CMakeLists.txt (at any depth; those
+# files never add their own subfolders).
+function(tavrenik_add_subfolders dir)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l ${lists})
+    get_filename_component(child ${l} DIRECTORY)
+    add_subdirectory(${child})
+  endforeach()
+endfunction()
