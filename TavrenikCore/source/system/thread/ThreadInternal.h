@@ -1,0 +1,32 @@
+// What the thread unit's source files share: the registry lock (it also
+// guards the thread-local key table and the non-Core entries), the calling
+// thread's own record, and record helpers that do not set the registry up
+// (they run inside its set-up).
+#pragma once
+
+#include "Tavrenik/Sys/Thread.h"
+
+namespace Tavrenik::Thread::Internal
+{
+
+Lock::Mutex& RegistryLock();
+// Whether the registry has been set up.
+bool IsInitialised();
+
+// The record in the current-thread key, without the pool-task substitution
+// of GetCurrentThreadRecord (null on threads the core did not create).
+ThreadRecord* OwnRecord();
+
+// The system's id of the calling thread.
+uint32_t CurrentThreadId();
+
+// NewRecord without the registry set-up; null when out of memory.
+ThreadRecord* CreateRecord(ThreadFunction entry, void* argument, const char* name);
+// One reference less; the last one closes the handle, unregisters and frees.
+void DropReference(ThreadRecord* record);
+
+// Thread-local storage's part of the registry set-up: the key whose
+// destructor plays the thread-detach callback.
+void InitThreadLocalStorage();
+
+} // namespace Tavrenik::Thread::Internal
