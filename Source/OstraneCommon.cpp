@@ -1,6 +1,5 @@
 // The launcher's common helpers: command line, locales, fixed paths, relaunch,
 // and the shared text, number and window functions.
-// Core headers come before Qt's, whose "slots" macro they must not see.
 #include <Tavrenik/Sys/Debug.h>
 #include <Tavrenik/Sys/File.h>
 #include <Tavrenik/Sys/Log.h>

@@ -1,5 +1,4 @@
 // Product profiles and the factory that chooses one from the product code.
-// Core headers come before Qt's, whose "slots" macro they must not see.
 #include <Tavrenik/Sys/File.h>
 #include <Tavrenik/Sys/String.h>
 

@@ -11,27 +11,28 @@
 namespace
 {
 
-std::string LogFolder()
+// A temporary folder for the benchmark's log, removed at exit.
+struct TempFolder
 {
-    static std::string folder = []
+    std::string path;
+    TempFolder()
     {
         char pattern[] = "/tmp/tavrenik-log-bench-XXXXXX";
         const char* made = mkdtemp(pattern);
-        std::string path = made ? made : "/tmp";
-        std::atexit(
-            []
-            {
-                std::error_code error;
-                std::filesystem::remove_all(LogFolder(), error);
-            });
-        return path;
-    }();
-    return folder;
-}
+        path = made ? made : "";
+    }
+    ~TempFolder()
+    {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+    }
+};
 
 void BM_LogLines(benchmark::State& state)
 {
-    static const std::string file = LogFolder() + "/bench.log";
+    static TempFolder folder;
+    static const std::string file = folder.path + "/bench.log";
     int64_t line = 0;
     for (auto _ : state)
         Tavrenik::Log::Printf(4, file.c_str(), "[Bench] thread %d line %lld: %s\n", state.thread_index(),

@@ -195,7 +195,7 @@ struct FileStackLayer
 {
     const FileStackLayer* identity; // the layer's own (template) record
     FileStackLayer* next;           // the layer beneath, null at the bottom
-    LayerOperation slots[LAYER_SLOTS];
+    LayerOperation operations[LAYER_SLOTS];
 };
 
 // The forwarder: false when there is no layer beneath, else the same slot of

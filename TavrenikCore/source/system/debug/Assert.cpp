@@ -7,6 +7,7 @@
 // debugger, and aborts.
 #include "Tavrenik/Sys/Debug.h"
 
+#include "Tavrenik/Sys/File.h"
 #include "Tavrenik/Sys/String.h"
 #include "Tavrenik/Sys/Time.h"
 
@@ -35,8 +36,13 @@ Time::TimeRec CurrentCalendar()
 }
 
 // Creates a folder and its parents, one component at a time.
+// The "Errors" folder and its parents, through the file stack. An assertion
+// can come after the file stack's shut-down at exit; plain mkdir of each
+// component stands in then.
 void MakeFolders(const char* path)
 {
+    if (File::MakeDirectory(path, true))
+        return;
     char partial[512];
     const size_t length = std::strlen(path);
     if (length >= sizeof(partial))

@@ -32,7 +32,7 @@ namespace
 constexpr FileStackLayer MakeLayer(const FileStackLayer* identity, LayerOperation every)
 {
     FileStackLayer layer{identity, nullptr, {}};
-    for (auto& slot : layer.slots)
+    for (auto& slot : layer.operations)
         slot = every;
     return layer;
 }
@@ -59,7 +59,7 @@ extern const FileStackLayer s_nullLayer;
 constexpr FileStackLayer MakeNullLayer()
 {
     FileStackLayer layer = MakeLayer(&s_nullLayer, &NullRefuse);
-    layer.slots[SlotIndex(OP_SHUTDOWN)] = &NullShutdown;
+    layer.operations[SlotIndex(OP_SHUTDOWN)] = &NullShutdown;
     return layer;
 }
 constinit const FileStackLayer s_nullLayer = MakeNullLayer();
@@ -71,8 +71,8 @@ extern FileStackLayer s_readOnlyLayer;
 constexpr FileStackLayer MakeReadOnlyLayer()
 {
     FileStackLayer layer = MakeLayer(&s_readOnlyLayer, &Forward);
-    layer.slots[SlotIndex(OP_WRITE)] = &RefuseWrite;
-    layer.slots[SlotIndex(OP_WRITE_AT)] = &RefuseWrite;
+    layer.operations[SlotIndex(OP_WRITE)] = &RefuseWrite;
+    layer.operations[SlotIndex(OP_WRITE_AT)] = &RefuseWrite;
     return layer;
 }
 constinit FileStackLayer s_readOnlyLayer = MakeReadOnlyLayer();
@@ -114,8 +114,8 @@ constexpr FileStackLayer MakeThrottleLayer()
     // Shutdown is forwarded too, so that the bottom layer still reports the
     // files left open and frees its table.
     FileStackLayer layer = MakeLayer(&s_throttleLayer, &Forward);
-    layer.slots[SlotIndex(OP_READ)] = &ThrottleRead;
-    layer.slots[SlotIndex(OP_READ_AT)] = &ThrottleRead;
+    layer.operations[SlotIndex(OP_READ)] = &ThrottleRead;
+    layer.operations[SlotIndex(OP_READ_AT)] = &ThrottleRead;
     return layer;
 }
 constinit const FileStackLayer s_throttleLayer = MakeThrottleLayer();
@@ -134,7 +134,7 @@ FileStackLayer* CopyLayer(const FileStackLayer& layerTemplate, FileStackLayer* n
     *copy = layerTemplate;
     if (!copy->identity)
         copy->identity = &layerTemplate;
-    for (auto& slot : copy->slots)
+    for (auto& slot : copy->operations)
         if (!slot)
             slot = &Forward;
     copy->next = next;
@@ -175,7 +175,7 @@ inline FileStackLayer* Top()
 
 inline bool Send(FileStackLayer* stack, FileParms* parms)
 {
-    return stack && stack->slots[SlotIndex(parms->op)](stack, parms);
+    return stack && stack->operations[SlotIndex(parms->op)](stack, parms);
 }
 
 inline FileParms MakeParms(uint32_t op)
@@ -203,7 +203,7 @@ bool CallLayer(FileStackLayer* layer, FileParms* parms)
     const int slot = SlotIndex(parms->op);
     if (slot < 0)
         return false;
-    return layer->slots[slot](layer, parms);
+    return layer->operations[slot](layer, parms);
 }
 
 bool Request(FileParms* parms)
@@ -479,7 +479,7 @@ bool ReadAt(StreamRecord* file, void* buffer, int64_t offset, uint32_t* amount, 
     FileStackLayer* top = Top();
     if (!top)
         return false;
-    if (!top->slots[SlotIndex(OP_READ_AT)](top, &parms))
+    if (!top->operations[SlotIndex(OP_READ_AT)](top, &parms))
         return false;
     if (amount)
         *amount = parms.amount;
@@ -624,7 +624,7 @@ extern const BottomLayerRecord s_bottomLayer;
 constexpr BottomLayerRecord MakeBottomLayer()
 {
     BottomLayerRecord record{{&s_bottomLayer.layer, nullptr, {}}, &PosixRead, &PosixWrite};
-    LayerOperation* slot = record.layer.slots;
+    LayerOperation* slot = record.layer.operations;
     slot[SlotIndex(OP_SET_WORKING_DIRECTORY)] = &OpSetWorkingDirectory;
     slot[SlotIndex(OP_CLOSE)] = &OpClose;
     slot[SlotIndex(OP_RESERVED)] = &OpReserved;

@@ -394,9 +394,9 @@ TEST_F(FilePosix, CopyOfAShrinkingSourceFailsAndDeletesTheDestination)
     const std::string destination = m_dir / "partial";
     WriteWhole(source, std::string(1000, 'q'));
     File::FileStackLayer shrinker{};
-    for (auto& slot : shrinker.slots)
+    for (auto& slot : shrinker.operations)
         slot = &File::Forward;
-    shrinker.slots[File::SlotIndex(File::OP_READ_AT)] = &ShrinkOnFirstRead;
+    shrinker.operations[File::SlotIndex(File::OP_READ_AT)] = &ShrinkOnFirstRead;
     File::FileStackLayer* pushed = File::PushLayer(shrinker);
     g_shrinkPath = source;
     EXPECT_FALSE(CopyFile(source, destination, false));
@@ -895,9 +895,9 @@ TEST_F(FilePosix, CanonicalPaths)
     EXPECT_EQ(std::string(Inode::GetCanonicalPath("data\\file.txt").c_str()), expected);
 
     File::FileStackLayer counter{};
-    for (auto& slot : counter.slots)
+    for (auto& slot : counter.operations)
         slot = &File::Forward;
-    counter.slots[File::SlotIndex(File::OP_MAKE_ABSOLUTE_PATH)] = &CountAbsolute;
+    counter.operations[File::SlotIndex(File::OP_MAKE_ABSOLUTE_PATH)] = &CountAbsolute;
     File::FileStackLayer* pushed = File::PushLayer(counter);
     g_absoluteRequests = 0;
     EXPECT_EQ(std::string(Inode::GetCanonicalPath("Data/File.TXT").c_str()), expected);

@@ -40,7 +40,7 @@ bool RecordAndForward(File::FileStackLayer* layer, File::FileParms* parms)
 File::FileStackLayer MakeRecordingLayer()
 {
     File::FileStackLayer layer{};
-    for (auto& slot : layer.slots)
+    for (auto& slot : layer.operations)
         slot = &RecordAndForward;
     return layer;
 }
@@ -193,9 +193,9 @@ TEST_F(FileStack, CompositeOperationsGoBackThroughTheTop)
 TEST_F(FileStack, ALayerAnswersWhatItKnowsAndForwardsTheRest)
 {
     File::FileStackLayer virtualFolder{};
-    for (auto& slot : virtualFolder.slots)
+    for (auto& slot : virtualFolder.operations)
         slot = &File::Forward;
-    virtualFolder.slots[File::SlotIndex(File::OP_GET_FILE_TYPE)] =
+    virtualFolder.operations[File::SlotIndex(File::OP_GET_FILE_TYPE)] =
         [](File::FileStackLayer* layer, File::FileParms* parms)
     {
         if (std::strcmp(parms->path, "virtual-folder") != 0)

@@ -27,14 +27,6 @@
 
 extern char** environ;
 
-// OpenSSL keeps per-thread state for every thread that made a TLS connection
-// and frees it when that thread ends; the pool worker that made the test's
-// connection still runs when the leak check does.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libcrypto.so\n";
-}
-
 namespace
 {
 
