@@ -13,6 +13,7 @@ function(tavrenik_test)
   endif()
   add_executable(test_${T_NAME} ${T_SOURCES})
   target_compile_options(test_${T_NAME} PRIVATE ${TAVRENIK_WARNINGS})
+  target_include_directories(test_${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(test_${T_NAME} PRIVATE
     TAVRENIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRENIK_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -7,6 +7,8 @@
 
 #include "ProcessInternal.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,24 +38,9 @@ namespace Process = Tavrenik::Process;
 namespace Internal = Tavrenik::Process::Internal;
 using namespace std::chrono_literals;
 
-class TempFolder
+struct TempFolder : TestSupport::TempFolder
 {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/process-test-XXXXXX";
-        if (const char* made = mkdtemp(pattern))
-            m_path = made;
-    }
-    ~TempFolder()
-    {
-        if (!m_path.empty())
-            std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
+    TempFolder() : TestSupport::TempFolder("process-test") {}
 };
 
 std::string ReadFile(const std::string& path)

@@ -3,6 +3,8 @@
 // surrogates, as the converters do).
 #include "Tavrenik/Sys/String.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,44 +34,7 @@ std::string Hex(const void* data, size_t size)
     return text;
 }
 
-// Runs a Python script over input lines (one file per run in a temporary
-// folder) and returns its output lines.
-std::vector<std::string> RunPython(const char* script, const std::vector<std::string>& lines)
-{
-    char folder[] = "/tmp/tavrenik-utf-XXXXXX";
-    if (!mkdtemp(folder))
-        return {};
-    const std::string inputPath = std::string(folder) + "/input.txt";
-    const std::string scriptPath = std::string(folder) + "/oracle.py";
-    {
-        std::ofstream input(inputPath);
-        for (const std::string& line : lines)
-            input << line << '\n';
-        std::ofstream(scriptPath) << script;
-    }
-    std::vector<std::string> output;
-    const std::string command = "python3 '" + scriptPath + "' '" + inputPath + "'";
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::string line;
-        int c;
-        while ((c = std::fgetc(pipe)) != EOF)
-        {
-            if (c == '\n')
-            {
-                output.push_back(line);
-                line.clear();
-            }
-            else
-                line += static_cast<char>(c);
-        }
-        pclose(pipe);
-    }
-    unlink(inputPath.c_str());
-    unlink(scriptPath.c_str());
-    rmdir(folder);
-    return output;
-}
+using TestSupport::RunPython;
 
 std::string Utf8(const std::u16string& text)
 {

@@ -3,6 +3,8 @@
 // 32-bit tick, and the clocks against the system clocks.
 #include "Tavrenik/Sys/Time.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,42 +25,7 @@ using namespace Tavrenik;
 
 constexpr uint64_t k_fileTime2000 = 125911584000000000ull;
 
-std::vector<std::string> RunPython(const char* script, const std::vector<std::string>& lines)
-{
-    char folder[] = "/tmp/tavrenik-time-XXXXXX";
-    if (!mkdtemp(folder))
-        return {};
-    const std::string inputPath = std::string(folder) + "/input.txt";
-    const std::string scriptPath = std::string(folder) + "/oracle.py";
-    {
-        std::ofstream input(inputPath);
-        for (const std::string& line : lines)
-            input << line << '\n';
-        std::ofstream(scriptPath) << script;
-    }
-    std::vector<std::string> output;
-    const std::string command = "python3 '" + scriptPath + "' '" + inputPath + "'";
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::string line;
-        int c;
-        while ((c = std::fgetc(pipe)) != EOF)
-        {
-            if (c == '\n')
-            {
-                output.push_back(line);
-                line.clear();
-            }
-            else
-                line += static_cast<char>(c);
-        }
-        pclose(pipe);
-    }
-    unlink(inputPath.c_str());
-    unlink(scriptPath.c_str());
-    rmdir(folder);
-    return output;
-}
+using TestSupport::RunPython;
 
 std::string Text(const Time::TimeRec& r)
 {

@@ -2,6 +2,8 @@
 // edges checked against md5sum, the block function, and the hex forms.
 #include <Tavrenik/Util/MD5.h>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -55,25 +57,9 @@ std::string Md5sumOf(const std::vector<uint8_t>& data, const std::string& folder
     return read ? std::string(line, 32) : "no output from md5sum";
 }
 
-class TempFolder
+struct TempFolder : TestSupport::TempFolder
 {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/md5-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made != nullptr)
-            m_path = made;
-    }
-    ~TempFolder()
-    {
-        if (!m_path.empty())
-            std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
+    TempFolder() : TestSupport::TempFolder("md5-test") {}
 };
 
 TEST(MD5, Rfc1321Vectors)
