@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QTimer>
 
 #include <cstdio>
@@ -137,6 +138,27 @@ TEST(ProductLinks, IndexesAndProducts)
     EXPECT_TRUE(z4.link(9).endsWith("/update/z4-video-enUS.txt"));
     EXPECT_TRUE(ov2.link(9).endsWith("/update/ov2-video-enUS.txt"));
     EXPECT_TRUE(kex.link(8).endsWith("/Kex/enUS/launcher/parental-controls"));
+}
+
+TEST(ProductTranslations, EveryLocaleIsCompiledInAndGivesItsAddresses)
+{
+    for (const char* locale : {"de_DE", "en_GB", "en_SG", "en_US", "es_ES", "es_MX", "fr_FR", "it_IT", "ko_KR",
+                               "pl_PL", "pt_BR", "ru_RU", "tr_TR", "zh_CN", "zh_TW"})
+    {
+        SCOPED_TRACE(locale);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString::fromLatin1(locale), QStringLiteral(":/loc")));
+        QCoreApplication::installTranslator(&translator);
+        const QString four = QString::fromLatin1(locale).remove('_');
+        ProductSpecific_Z4 z4;
+        EXPECT_TRUE(z4.link(0).endsWith("/Z4/" + four + "/launcher/systemrequirements")) << z4.link(0).toStdString();
+        EXPECT_TRUE(z4.link(9).endsWith("/update/z4-video-enUS.txt"));
+        EXPECT_EQ(QCoreApplication::translate("Sizes", " Bytes"), " Bytes");
+        EXPECT_EQ(z4.minSpecText("NewerOperatingSystem"), "Morvek III requires a newer operating system to run.");
+        QCoreApplication::removeTranslator(&translator);
+    }
+    QTranslator missing;
+    EXPECT_FALSE(missing.load(QStringLiteral("xx_XX"), QStringLiteral(":/loc")));
 }
 
 TEST(ProductTexts, MinimumSpecificationsAndStyle)
