@@ -334,6 +334,13 @@ bool RemoveDirectoryTree(const char* path, bool force);
 bool RemoveTreeEntry(const FileEnumEntry* entry)
 {
     auto* context = static_cast<TreeContext*>(entry->context);
+    if (std::strchr(entry->name, '\\'))
+    {
+        // '\' becomes '/' at the system call, so such a name would reach
+        // another place ("..\x" lies outside the tree): leave it alone.
+        context->ok = false;
+        return true;
+    }
     char child[k_pathBuffer];
     const int length = String::FormatOne(child, sizeof(child), entry->isDirectory ? "%s%s/" : "%s%s",
                                          entry->directory, entry->name);

@@ -97,8 +97,8 @@ uint32_t Ticks()
 uint32_t LogThreadMain(void* argument);
 char* StartHeader();
 char* DayHeader();
-bool BuildFilePathLocked(LogState& state, uint32_t logClass, const char* name, char* path, size_t size,
-                         bool create);
+bool BuildFilePath(LogState& state, uint32_t logClass, const char* name, char* path, size_t size,
+                   bool create);
 
 void Start()
 {
@@ -188,6 +188,22 @@ uint32_t EnsureClass(LogState& state, uint32_t logClass)
     return logClass;
 }
 
+// Entry of every operation: starts logging on first use (once, whichever
+// thread comes first), takes the lock and makes sure the class exists
+// (logClass becomes the class to use). False, with no lock taken, when
+// logging is shut down.
+bool LockState(uint32_t& logClass)
+{
+    if (s_runCount.load() < 0)
+        return false;
+    std::call_once(s_startOnce, &Start);
+    if (!s_state || s_runCount.load() < 0)
+        return false;
+    Lock::MutexEnter(s_state->lock);
+    logClass = EnsureClass(*s_state, logClass);
+    return true;
+}
+
 // Holds the log for one operation: the entry counts the call, starts logging
 // on first use, takes the lock and makes sure the class exists. `ok` is false
 // when logging is shut down (the operation then does nothing).
@@ -197,15 +213,9 @@ public:
     explicit Entry(uint32_t logClass)
     {
         s_activeCalls.fetch_add(1);
-        if (s_runCount.load() < 0)
-            return;
-        std::call_once(s_startOnce, &Start);
-        if (!s_state || s_runCount.load() < 0)
-            return;
-        Lock::MutexEnter(s_state->lock);
-        m_locked = true;
-        m_class = EnsureClass(*s_state, logClass);
-        m_ok = s_state->classes != nullptr;
+        m_class = logClass;
+        m_locked = LockState(m_class);
+        m_ok = m_locked && s_state->classes != nullptr;
     }
     ~Entry()
     {
@@ -401,7 +411,7 @@ void WriteHeader(FILE* file, HeaderFunction function)
 bool OpenSlot(LogState& state, FileSlot& slot, uint32_t logClass, const char* fileName)
 {
     char path[k_pathSize];
-    if (!BuildFilePathLocked(state, logClass, fileName, path, sizeof path, true))
+    if (!BuildFilePath(state, logClass, fileName, path, sizeof path, true))
         return false;
     uint32_t now = Ticks();
     slot.name = PoolStore(state, fileName);
@@ -526,8 +536,7 @@ char* DayHeader()
                         today, false);
 }
 
-bool BuildFilePathLocked(LogState& state, uint32_t logClass, const char* name, char* path, size_t size,
-                         bool create)
+bool BuildFilePath(LogState& state, uint32_t logClass, const char* name, char* path, size_t size, bool create)
 {
     if (!name)
         return false;
@@ -730,7 +739,7 @@ void RunHousekeeping()
 bool BuildFilePath(uint32_t logClass, const char* name, char* path, size_t size, bool create)
 {
     Entry entry(logClass);
-    return entry.ok() && BuildFilePathLocked(entry.state(), entry.logClass(), name, path, size, create);
+    return entry.ok() && Log::BuildFilePath(entry.state(), entry.logClass(), name, path, size, create);
 }
 } // namespace Testing
 

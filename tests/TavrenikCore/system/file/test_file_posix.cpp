@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <cstring>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -172,6 +173,86 @@ TEST_F(FilePosix, AppendKeepsPositionalWritesAtTheirOffset)
     EXPECT_TRUE(File::WriteBytes(file, "XY", 2));
     EXPECT_TRUE(File::Close(file));
     EXPECT_EQ(ReadWhole(path), "J!lloXY");
+}
+
+namespace
+{
+// The status flags of an open descriptor, as the kernel reports them (octal).
+int DescriptorFlags(int handle)
+{
+    std::ifstream in("/proc/self/fdinfo/" + std::to_string(handle));
+    std::string key;
+    while (in >> key)
+    {
+        if (key == "flags:")
+        {
+            std::string value;
+            in >> value;
+            return static_cast<int>(std::stol(value, nullptr, 8));
+        }
+    }
+    return -1;
+}
+} // namespace
+
+// Every descriptor is close-on-exec, none appends (positional writes must land
+// at their offset), and nocache writes straight through.
+TEST_F(FilePosix, OpenFlagsOfTheDescriptor)
+{
+    const std::string path = m_dir / "flags";
+    WriteWhole(path, "x");
+    struct Case
+    {
+        uint32_t mode;
+        bool dsync;
+    };
+    for (const Case& c :
+         {Case{0x3, false}, Case{0x203, false}, Case{0x43, true}, Case{0x1005, false}, Case{0x402, false}})
+    {
+        File::StreamRecord* file = nullptr;
+        ASSERT_TRUE(File::Open(path.c_str(), c.mode, &file)) << c.mode;
+        const int flags = DescriptorFlags(file->handle);
+        ASSERT_GE(flags, 0) << c.mode;
+        EXPECT_NE(flags & O_CLOEXEC, 0) << c.mode;
+        EXPECT_EQ(flags & O_APPEND, 0) << c.mode;
+        EXPECT_EQ(flags & O_TRUNC, 0) << c.mode;
+        EXPECT_EQ((flags & O_DSYNC) == O_DSYNC, c.dsync) << c.mode;
+        EXPECT_TRUE(File::Close(file));
+    }
+}
+
+// A failed write: error 6 and its entry, pushed with the value 1; a write on
+// an invalid handle: error 8 and no entry.
+TEST_F(FilePosix, WriteFailuresAndTheirEntries)
+{
+    const std::string path = m_dir / "read-only-handle";
+    WriteWhole(path, "data");
+    File::StreamRecord* file = nullptr;
+    ASSERT_TRUE(File::Open(path.c_str(), File::Mode::read | File::Mode::mustExist, &file));
+    uint32_t amount = 2;
+    EXPECT_FALSE(File::WriteAt(file, "XY", 0, &amount, 0));
+    EXPECT_EQ(amount, 2u) << "the amount is written back only on success";
+    EXPECT_EQ(Error::GetLastError(), File::ERROR_WRITE);
+    const Error::ErrorEntry* entry = Error::GetErrorStack();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(std::string(entry->text), "Win32 Write - " + path);
+    EXPECT_EQ(entry->code, File::ERROR_WRITE);
+    EXPECT_EQ(entry->value, 1u);
+    EXPECT_FALSE(File::WriteBytes(file, "XY", 2));
+    EXPECT_EQ(Error::GetLastError(), File::ERROR_WRITE);
+
+    const int handle = file->handle;
+    file->handle = -1;
+    EXPECT_FALSE(File::WriteBytes(file, "XY", 2));
+    EXPECT_EQ(Error::GetLastError(), File::ERROR_BAD);
+    EXPECT_EQ(Error::GetErrorStack(), entry) << "no entry for an invalid handle";
+    file->handle = handle;
+    EXPECT_TRUE(File::Close(file));
+    EXPECT_EQ(ReadWhole(path), "data");
+
+    EXPECT_FALSE(File::Open((m_dir / "missing").c_str(), File::Mode::read | File::Mode::mustExist, &file));
+    ASSERT_NE(Error::GetErrorStack(), nullptr);
+    EXPECT_EQ(Error::GetErrorStack()->value, 1u);
 }
 
 TEST_F(FilePosix, FoldersAndPipesAreRefusedAtOpen)
@@ -493,6 +574,30 @@ TEST_F(FilePosix, TreeRemovalDoesNotFollowLinks)
 
     EXPECT_FALSE(RemoveTree(m_dir / "no-such-tree"));
     EXPECT_FALSE(RemoveTree(outside + "/keep.txt"));
+}
+
+// A name with '\' in it would name another place once '\' becomes '/' (here
+// "..\victim", beside the tree): such entries are left alone and the removal
+// fails, touching nothing outside the tree.
+TEST_F(FilePosix, TreeRemovalLeavesNamesWithBackslashesAlone)
+{
+    const std::string victim = m_dir / "victim";
+    const std::string victimFolder = m_dir / "victim-folder";
+    WriteWhole(victim, "keep");
+    ASSERT_EQ(mkdir(victimFolder.c_str(), 0700), 0);
+    WriteWhole(victimFolder + "/inside", "keep");
+
+    const std::string tree = m_dir / "tree";
+    ASSERT_EQ(mkdir(tree.c_str(), 0700), 0);
+    WriteWhole(tree + "/..\\victim", "decoy");
+    ASSERT_EQ(mkdir((tree + "/..\\victim-folder").c_str(), 0700), 0);
+    WriteWhole(tree + "/plain", "gone");
+
+    EXPECT_FALSE(RemoveTree(tree));
+    EXPECT_EQ(ReadWhole(victim), "keep");
+    EXPECT_EQ(ReadWhole(victimFolder + "/inside"), "keep");
+    EXPECT_FALSE(Exists(tree + "/plain")) << "the rest of the tree still goes";
+    EXPECT_TRUE(Exists(tree + "/..\\victim"));
 }
 
 TEST_F(FilePosix, MoveNeverReplaces)
