@@ -64,7 +64,7 @@ QString ProductLink(const LinkSet& set, int index)
     return QCoreApplication::translate(set.context, source.c_str());
 }
 
-// The minimum-specification texts of one product, by the agent's keys.
+// The minimum-requirement texts of one product, by the agent's keys.
 struct MinSpecEntry
 {
     const char* key;

@@ -1,6 +1,6 @@
 // Product profiles: everything that differs between the game products the
 // launcher serves (title, style sheet, fonts, skin folder, web links,
-// minimum-specification texts, install-data name, short code, preferences
+// minimum-requirement texts, install-data name, short code, preferences
 // file), and the factory that picks a profile from the product code.
 #pragma once
 
