@@ -9,7 +9,7 @@
 #include "OstraneCommon.h"
 
 #include "backend/Game.h"
-#include "backend/ProductSpecific.h"
+#include "backend/ProductProfiles.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -32,7 +32,10 @@ namespace
 
 constexpr size_t k_pathSize = 260;
 
-QStringList ProcessArguments() { return QCoreApplication::arguments(); }
+QStringList ProcessArguments()
+{
+    return QCoreApplication::arguments();
+}
 
 QRegularExpression WholeArgument(const QString& pattern, bool caseSensitive)
 {
@@ -60,17 +63,6 @@ std::string JoinPath(const std::string& dir, const std::string& name)
     return buffer;
 }
 
-// Cached paths are computed once, on the GUI thread during start-up.
-template <typename Compute> const std::string& Cached(std::string& slot, bool& done, Compute compute)
-{
-    if (!done)
-    {
-        slot = compute();
-        done = true;
-    }
-    return slot;
-}
-
 UrlOpener& CurrentOpener()
 {
     static UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -81,11 +73,15 @@ UrlOpener& CurrentOpener()
 
 // ---- command line ----
 
-bool HasCommandLineOption(const char* optionName) { return HasCommandLineOption(ProcessArguments(), optionName); }
+bool HasCommandLineOption(const char* optionName)
+{
+    return HasCommandLineOption(ProcessArguments(), optionName);
+}
 
 bool HasCommandLineOption(const QStringList& arguments, const char* optionName)
 {
-    const QRegularExpression option = WholeArgument(QStringLiteral("--") + QString::fromUtf8(optionName), false);
+    const QRegularExpression option =
+        WholeArgument(QStringLiteral("--") + QString::fromUtf8(optionName), false);
     for (const QString& argument : arguments)
         if (option.match(argument).hasMatch())
             return true;
@@ -118,11 +114,15 @@ std::string CommandLineOptionValue(const QStringList& arguments, const char* opt
     return value;
 }
 
-QString CommandLineLocale() { return CommandLineLocale(ProcessArguments()); }
+QString CommandLineLocale()
+{
+    return CommandLineLocale(ProcessArguments());
+}
 
 QString CommandLineLocale(const QStringList& arguments)
 {
-    static const QRegularExpression locale = WholeArgument(QStringLiteral("--locale=([a-z]{2}_[A-Z]{2})"), true);
+    static const QRegularExpression locale =
+        WholeArgument(QStringLiteral("--locale=([a-z]{2}_[A-Z]{2})"), true);
     for (int i = 1; i < arguments.size(); ++i)
     {
         const QRegularExpressionMatch match = locale.match(arguments[i]);
@@ -148,9 +148,9 @@ LaunchLocales DeriveLocales(const QStringList& arguments, const std::string& pro
     const size_t n = productCode.size();
     if (n > 4)
     {
-        auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-        locales.gameLocale = {productCode[n - 4], productCode[n - 3], upper(productCode[n - 2]),
-                              upper(productCode[n - 1])};
+        locales.gameLocale = {productCode[n - 4], productCode[n - 3],
+                              Tavrenik::String::ToUpperAscii(productCode[n - 2]),
+                              Tavrenik::String::ToUpperAscii(productCode[n - 1])};
     }
     locales.interfaceLocale = locales.gameLocale;
     if (HasCommandLineOption(arguments, "locale=([a-z]{2}_[A-Z]{2})"))
@@ -158,7 +158,10 @@ LaunchLocales DeriveLocales(const QStringList& arguments, const std::string& pro
     return locales;
 }
 
-std::string InstallerDataPath() { return InstallerDataPath(ProcessArguments()); }
+std::string InstallerDataPath()
+{
+    return InstallerDataPath(ProcessArguments());
+}
 
 std::string InstallerDataPath(const QStringList& arguments)
 {
@@ -176,25 +179,28 @@ std::string InstallerDataPath(const QStringList& arguments)
 
 // ---- fixed names and paths ----
 
+// The cached paths are computed once, on first use, and kept for the run.
 std::string VintreFolderPath()
 {
-    static std::string path;
-    static bool done = false;
-    return Cached(path, done, [] {
+    static const std::string path = []
+    {
         char common[k_pathSize];
         if (!Tavrenik::System::GetCommonAppDataFolder(common, sizeof(common)))
             common[0] = 0;
         return JoinPath(common, "Vintre.net");
-    });
+    }();
+    return path;
 }
 
-std::string AgentProgramFileName() { return "Agent.exe"; }
+std::string AgentProgramFileName()
+{
+    return "Agent.exe";
+}
 
 std::string AgentProgramPath()
 {
-    static std::string path;
-    static bool done = false;
-    return Cached(path, done, [] { return JoinPath(JoinPath(VintreFolderPath(), "Agent"), AgentProgramFileName()); });
+    static const std::string path = JoinPath(JoinPath(VintreFolderPath(), "Agent"), AgentProgramFileName());
+    return path;
 }
 
 std::string LauncherProgramFileName()
@@ -206,10 +212,9 @@ std::string LauncherProgramFileName()
 
 std::string LauncherProgramPath()
 {
-    static std::string path;
-    static bool done = false;
-    return Cached(path, done,
-                  [] { return JoinPath(JoinPath(VintreFolderPath(), "Client"), LauncherProgramFileName()); });
+    static const std::string path =
+        JoinPath(JoinPath(VintreFolderPath(), "Client"), LauncherProgramFileName());
+    return path;
 }
 
 std::string ProgramFileName()
@@ -222,21 +227,21 @@ std::string ProgramFileName()
 
 std::string LogFilePath()
 {
-    static std::string path;
-    static bool done = false;
-    return Cached(path, done, [] {
+    static const std::string path = []
+    {
         char working[k_pathSize];
         if (!Tavrenik::File::GetWorkingDirectory(working, sizeof(working)))
             working[0] = 0;
         char name[k_pathSize];
         Tavrenik::String::Copy(name, ProgramFileName().c_str(), sizeof(name));
-        char* extension = const_cast<char*>(Tavrenik::Path::GetExtensionWithDot(name));
+        char* extension = Tavrenik::Path::GetExtensionWithDot(name);
         if (extension)
             *extension = 0;
         char fileName[k_pathSize];
         Tavrenik::String::Format(fileName, sizeof(fileName), "%s.log", name);
         return JoinPath(JoinPath(working, "Logs"), fileName);
-    });
+    }();
+    return path;
 }
 
 const char* const* ErrorReporterFileName(int* count)
@@ -253,7 +258,9 @@ namespace
 // whose owner is neither this user nor root, is not started.
 bool LauncherFileIsTrusted(const std::string& path, std::string& why)
 {
-    struct stat file{};
+    struct stat file
+    {
+    };
     if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
     {
         why = "the launcher file is missing";
@@ -271,7 +278,9 @@ bool LauncherFileIsTrusted(const std::string& path, std::string& why)
     }
     char folder[k_pathSize];
     Tavrenik::Path::Split(path.c_str(), folder, sizeof(folder), nullptr, 0);
-    struct stat dir{};
+    struct stat dir
+    {
+    };
     if (::stat(folder[0] ? folder : ".", &dir) != 0)
     {
         why = "the launcher folder cannot be read";
@@ -318,7 +327,10 @@ bool RelaunchLauncher(const QStringList& arguments)
 
 // ---- names and product texts ----
 
-QString LauncherTitle() { return QCoreApplication::translate("OstraneCommon", "Tavrenik Launcher"); }
+QString LauncherTitle()
+{
+    return QCoreApplication::translate("OstraneCommon", "Tavrenik Launcher");
+}
 
 QString ProductTitle()
 {
@@ -335,7 +347,10 @@ QString ProductLinkUrl(int index)
     return profile ? profile->link(index) : QString();
 }
 
-void OpenProductLink(int index) { OpenUrl(QUrl(ProductLinkUrl(index))); }
+void OpenProductLink(int index)
+{
+    OpenUrl(QUrl(ProductLinkUrl(index)));
+}
 
 QString MinSpecText(const QString& key)
 {
@@ -351,7 +366,10 @@ UrlOpener SetUrlOpener(UrlOpener opener)
     return previous;
 }
 
-bool OpenUrl(const QUrl& url) { return CurrentOpener()(url); }
+bool OpenUrl(const QUrl& url)
+{
+    return CurrentOpener()(url);
+}
 
 // ---- sizes and numbers ----
 
@@ -470,7 +488,8 @@ QString FormatLocaleNumber(int64_t value, int unitIndex, bool zeroAsDash, int si
 {
     if (zeroAsDash && value == 0)
         return QStringLiteral("--");
-    const std::string printed = CutToSignificant(RoundedUpText(value, unitIndex, significantDigits), significantDigits);
+    const std::string printed =
+        CutToSignificant(RoundedUpText(value, unitIndex, significantDigits), significantDigits);
     QString text = QString::fromLatin1(printed.c_str());
     const QLocale locale;
     text.replace(QLatin1Char(','), QStringLiteral("TEMPGROUPSEPARATOR"));
@@ -545,7 +564,10 @@ void RepolishWidget(QWidget* widget)
     widget->style()->polish(widget);
 }
 
-bool IsControlModifier(const QKeyEvent* event) { return event && (event->modifiers() & Qt::ControlModifier); }
+bool IsControlModifier(const QKeyEvent* event)
+{
+    return event && (event->modifiers() & Qt::ControlModifier);
+}
 
 void KeepWindowOnScreen(QWidget* widget)
 {
@@ -615,4 +637,7 @@ void ApplyLocaleFontFixups(QWidget* root)
     }
 }
 
-bool SetPreventPinning(QWidget*, bool) { return false; }
+bool SetPreventPinning(QWidget*, bool)
+{
+    return false;
+}

@@ -1,7 +1,7 @@
 // Game records and their registry.
 #include "backend/Game.h"
 
-#include "backend/ProductSpecific.h"
+#include "backend/ProductProfiles.h"
 
 #include <Tavrenik/Sys/Debug.h>
 

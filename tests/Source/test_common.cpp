@@ -50,7 +50,8 @@ QStringList Args(std::initializer_list<const char*> list)
 std::string RunChild(const char* test, const char* lang, const std::string& extra)
 {
     std::string command = "LC_ALL=" + std::string(lang) + " LANG=" + lang + " OSTRANE_CHILD_ARGS='" + extra +
-                          "' /proc/" + std::to_string(getpid()) + "/exe --gtest_also_run_disabled_tests --gtest_filter=" + test + " 2>/dev/null";
+                          "' /proc/" + std::to_string(getpid()) +
+                          "/exe --gtest_also_run_disabled_tests --gtest_filter=" + test + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[256];
@@ -72,14 +73,10 @@ TEST(CommandLine, OptionsTable)
         bool present;
     };
     const Case flags[] = {
-        {Args({"--install"}), "install", true},
-        {Args({"--INSTALL"}), "install", true},
-        {Args({"--installX"}), "install", false},
-        {Args({"-install"}), "install", false},
-        {Args({"x--install"}), "install", false},
-        {Args({"--diskinstall"}), "install", false},
-        {Args({"--diskinstall"}), "diskinstall", true},
-        {Args({"--RestLog"}), "restlog", true},
+        {Args({"--install"}), "install", true},         {Args({"--INSTALL"}), "install", true},
+        {Args({"--installX"}), "install", false},       {Args({"-install"}), "install", false},
+        {Args({"x--install"}), "install", false},       {Args({"--diskinstall"}), "install", false},
+        {Args({"--diskinstall"}), "diskinstall", true}, {Args({"--RestLog"}), "restlog", true},
         {QStringList{"--install"}, "install", true}, // the program name counts too
     };
     for (const Case& c : flags)
@@ -103,7 +100,8 @@ TEST(CommandLine, OptionsTable)
         {Args({"--game=caf\xc3\xa9"}), "game", "caf\xc3\xa9"},
     };
     for (const ValueCase& c : values)
-        EXPECT_EQ(CommandLineOptionValue(c.args, c.option, "fallback"), c.expected) << c.args.join(' ').toStdString();
+        EXPECT_EQ(CommandLineOptionValue(c.args, c.option, "fallback"), c.expected)
+            << c.args.join(' ').toStdString();
 }
 
 TEST(CommandLine, LocaleOptionIsCaseSensitive)
@@ -186,7 +184,8 @@ TEST(Paths, FixedNames)
     EXPECT_EQ(fs::path(VintreFolderPath()), g_root / "common" / "Vintre.net");
     EXPECT_EQ(fs::path(AgentProgramPath()), g_root / "common" / "Vintre.net" / "Agent" / "Agent.exe");
     EXPECT_EQ(LauncherProgramFileName(), "Tavrenik Launcher.exe");
-    EXPECT_EQ(fs::path(LauncherProgramPath()), g_root / "common" / "Vintre.net" / "Client" / "Tavrenik Launcher.exe");
+    EXPECT_EQ(fs::path(LauncherProgramPath()),
+              g_root / "common" / "Vintre.net" / "Client" / "Tavrenik Launcher.exe");
     EXPECT_EQ(ProgramFileName(), "test_ostrane_common");
     EXPECT_EQ(fs::path(LogFilePath()), g_root / "Logs" / "test_ostrane_common.log");
     int count = 0;
@@ -206,8 +205,9 @@ TEST(PathsChild, DISABLED_PrintPaths)
 TEST(Paths, AFolderTooLongForItsBufferGivesNoPathInsteadOfACutOne)
 {
     const std::string longFolder = "/tmp/" + std::string(250, 'x');
-    const std::string command = "OSTRANE_CHILD_PATHS=1 TAVRENIK_COMMON_APPDATA=" + longFolder + " /proc/" +
-                                std::to_string(getpid()) + "/exe --gtest_also_run_disabled_tests --gtest_filter=PathsChild.DISABLED_PrintPaths 2>&1";
+    const std::string command =
+        "OSTRANE_CHILD_PATHS=1 TAVRENIK_COMMON_APPDATA=" + longFolder + " /proc/" + std::to_string(getpid()) +
+        "/exe --gtest_also_run_disabled_tests --gtest_filter=PathsChild.DISABLED_PrintPaths 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
@@ -227,7 +227,8 @@ TEST(Relaunch, StartsTheTrustedLauncherDetachedWithItsArguments)
     fs::remove(marker);
     {
         std::ofstream script(launcher);
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << marker.string() << ".tmp'\n"
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" << marker.string()
+               << ".tmp'\n"
                << "mv '" << marker.string() << ".tmp' '" << marker.string() << "'\n";
     }
     chmod(launcher.c_str(), 0755);
@@ -253,7 +254,8 @@ TEST(Relaunch, StartsTheTrustedLauncherDetachedWithItsArguments)
     const std::string log = ReadFile(LogFilePath());
     EXPECT_NE(log.find("Relaunch " + launcher.string()), std::string::npos);
     EXPECT_NE(log.find("Relaunch refused: the launcher file is writable by other users"), std::string::npos);
-    EXPECT_NE(log.find("Relaunch refused: the launcher folder is writable by other users"), std::string::npos);
+    EXPECT_NE(log.find("Relaunch refused: the launcher folder is writable by other users"),
+              std::string::npos);
     EXPECT_NE(log.find("Relaunch refused: the launcher file is missing"), std::string::npos);
 }
 
@@ -302,8 +304,10 @@ TEST(Texts, LocaleNamesAndReplacement)
 {
     EXPECT_EQ(ToQtLocaleName("enUS"), "en_US");
     EXPECT_EQ(ToQtLocaleName("en_US"), "en_US");
-    EXPECT_EQ(LanguageDisplayName(QLocale(QLocale::English, QLocale::UnitedStates)), "English (United States)");
-    EXPECT_EQ(LanguageDisplayName(QLocale(QLocale::English, QLocale::UnitedKingdom)), "English (United Kingdom)");
+    EXPECT_EQ(LanguageDisplayName(QLocale(QLocale::English, QLocale::UnitedStates)),
+              "English (United States)");
+    EXPECT_EQ(LanguageDisplayName(QLocale(QLocale::English, QLocale::UnitedKingdom)),
+              "English (United Kingdom)");
     EXPECT_EQ(LanguageDisplayName(QLocale(QLocale::Spanish, QLocale::Mexico)), "Spanish (Mexico)");
     EXPECT_EQ(LanguageDisplayName(QLocale(QLocale::French, QLocale::France)), "French");
     EXPECT_EQ(StringReplaceAll("a\\b\\c", '\\', "\\\\"), "a\\\\b\\\\c");

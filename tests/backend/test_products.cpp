@@ -1,6 +1,6 @@
 // Product profiles, the factory and its failure hook, and the game registry.
 #include "backend/Game.h"
-#include "backend/ProductSpecific.h"
+#include "backend/ProductProfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -98,18 +98,22 @@ TEST(ProductFactoryDefault, ShowsTheCodeAsPlainTextThenExitsWithZero)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            QTimer::singleShot(50, [] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box)
-                    std::_Exit(3);
-                std::fprintf(stderr, "[%s] plain=%d warning=%d\n", box->text().toUtf8().constData(),
-                             box->textFormat() == Qt::PlainText, box->icon() == QMessageBox::Warning);
-                box->close();
-            });
+            QTimer::singleShot(
+                50,
+                []
+                {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (!box)
+                        std::_Exit(3);
+                    std::fprintf(stderr, "[%s] plain=%d warning=%d\n", box->text().toUtf8().constData(),
+                                 box->textFormat() == Qt::PlainText, box->icon() == QMessageBox::Warning);
+                    box->close();
+                });
             CreateProductSpecific("<i>x</i>");
             std::_Exit(4); // never reached: the default ends the process
         },
-        ::testing::ExitedWithCode(0), "\\[Product code \\( <i>x</i> \\) not recognized\\.\\] plain=1 warning=1");
+        ::testing::ExitedWithCode(0),
+        "\\[Product code \\( <i>x</i> \\) not recognized\\.\\] plain=1 warning=1");
 }
 
 TEST(ProductLinks, IndexesAndProducts)
@@ -119,15 +123,17 @@ TEST(ProductLinks, IndexesAndProducts)
     ProductSpecific_KEX kex;
     for (int index = 0; index <= 10; ++index)
         EXPECT_FALSE(z4.link(index).isEmpty()) << index;
-    for (BaseProductSpecific* other : {static_cast<BaseProductSpecific*>(&ov2), static_cast<BaseProductSpecific*>(&kex)})
+    for (BaseProductSpecific* other :
+         {static_cast<BaseProductSpecific*>(&ov2), static_cast<BaseProductSpecific*>(&kex)})
     {
         EXPECT_TRUE(other->link(1).isEmpty());
         EXPECT_TRUE(other->link(2).isEmpty());
         for (int index : {0, 3, 4, 5, 6, 7, 8, 9, 10})
             EXPECT_FALSE(other->link(index).isEmpty()) << index;
     }
-    for (BaseProductSpecific* p : {static_cast<BaseProductSpecific*>(&z4), static_cast<BaseProductSpecific*>(&ov2),
-                                   static_cast<BaseProductSpecific*>(&kex)})
+    for (BaseProductSpecific* p :
+         {static_cast<BaseProductSpecific*>(&z4), static_cast<BaseProductSpecific*>(&ov2),
+          static_cast<BaseProductSpecific*>(&kex)})
     {
         EXPECT_TRUE(p->link(11).isEmpty());
         EXPECT_TRUE(p->link(-1).isEmpty());
@@ -142,8 +148,8 @@ TEST(ProductLinks, IndexesAndProducts)
 
 TEST(ProductTranslations, EveryLocaleIsCompiledInAndGivesItsAddresses)
 {
-    for (const char* locale : {"de_DE", "en_GB", "en_SG", "en_US", "es_ES", "es_MX", "fr_FR", "it_IT", "ko_KR",
-                               "pl_PL", "pt_BR", "ru_RU", "tr_TR", "zh_CN", "zh_TW"})
+    for (const char* locale : {"de_DE", "en_GB", "en_SG", "en_US", "es_ES", "es_MX", "fr_FR", "it_IT",
+                               "ko_KR", "pl_PL", "pt_BR", "ru_RU", "tr_TR", "zh_CN", "zh_TW"})
     {
         SCOPED_TRACE(locale);
         QTranslator translator;
@@ -151,10 +157,12 @@ TEST(ProductTranslations, EveryLocaleIsCompiledInAndGivesItsAddresses)
         QCoreApplication::installTranslator(&translator);
         const QString four = QString::fromLatin1(locale).remove('_');
         ProductSpecific_Z4 z4;
-        EXPECT_TRUE(z4.link(0).endsWith("/Z4/" + four + "/launcher/systemrequirements")) << z4.link(0).toStdString();
+        EXPECT_TRUE(z4.link(0).endsWith("/Z4/" + four + "/launcher/systemrequirements"))
+            << z4.link(0).toStdString();
         EXPECT_TRUE(z4.link(9).endsWith("/update/z4-video-enUS.txt"));
         EXPECT_EQ(QCoreApplication::translate("Sizes", " Bytes"), " Bytes");
-        EXPECT_EQ(z4.minSpecText("NewerOperatingSystem"), "Morvek III requires a newer operating system to run.");
+        EXPECT_EQ(z4.minSpecText("NewerOperatingSystem"),
+                  "Morvek III requires a newer operating system to run.");
         QCoreApplication::removeTranslator(&translator);
     }
     QTranslator missing;

@@ -23,6 +23,28 @@ concept MutableChar = std::is_same_v<C, char>;
 namespace Tavrenik::String
 {
 
+// One byte's letter case, for ASCII letters only, whatever the C locale says.
+inline char ToLowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline char ToUpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The value of one hexadecimal digit (either case); -1 for any other byte.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Bytes before the terminator; 0 for null.
 size_t Length(const char* s);
 

@@ -9,6 +9,7 @@
 #include <Tavrenik/Sys/Debug.h>
 #include <Tavrenik/Sys/File.h>
 #include <Tavrenik/Sys/Lock.h>
+#include <Tavrenik/Sys/String.h>
 #include <Tavrenik/Sys/Thread.h>
 
 #include <atomic>
@@ -294,17 +295,6 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
 
 std::atomic<URLOpener> g_urlOpener{nullptr};
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -385,8 +375,8 @@ std::string PercentDecode(const char* text)
             result += *at++;
             continue;
         }
-        const int high = HexDigit(at[1]);
-        const int low = high < 0 ? -1 : HexDigit(at[2]);
+        const int high = String::HexDigitValue(at[1]);
+        const int low = high < 0 ? -1 : String::HexDigitValue(at[2]);
         if (low < 0)
         {
             result += at; // incomplete escape: the rest stays as it is

@@ -11,14 +11,6 @@
 
 namespace Tavrenik::String
 {
-namespace
-{
-inline unsigned char FoldAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-} // namespace
-
 size_t Length(const char* s)
 {
     return s ? std::strlen(s) : 0;
@@ -66,7 +58,7 @@ bool EqualNoCase(const char* a, const char* b)
     const auto* y = reinterpret_cast<const unsigned char*>(b);
     for (;; ++x, ++y)
     {
-        if (FoldAscii(*x) != FoldAscii(*y))
+        if (ToLowerAscii(static_cast<char>(*x)) != ToLowerAscii(static_cast<char>(*y)))
             return false;
         if (*x == 0)
             return true;
@@ -90,7 +82,7 @@ void ToLower(char* s)
     if (!s)
         return;
     for (; *s; ++s)
-        *s = static_cast<char>(FoldAscii(static_cast<unsigned char>(*s)));
+        *s = ToLowerAscii(*s);
 }
 
 const char* FindFirstOf(const char* s, const char* set, size_t maxLen)

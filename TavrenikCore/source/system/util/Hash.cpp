@@ -3,6 +3,8 @@
 // byte past the end of the buffer, whatever the alignment.
 #include <Tavrenik/Util/Hash.h>
 
+#include <Tavrenik/Sys/String.h>
+
 namespace
 {
 
@@ -10,9 +12,9 @@ constexpr uint32_t kFnvOffsetBasis = 2166136261u;
 constexpr uint32_t kFnvPrime = 16777619u;
 
 // Letter case is folded for ASCII only, whatever the C locale says.
-inline uint8_t AsciiUpper(uint8_t c)
+inline uint8_t Upper(uint8_t c)
 {
-    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
+    return static_cast<uint8_t>(Tavrenik::String::ToUpperAscii(static_cast<char>(c)));
 }
 
 inline uint32_t Rotate(uint32_t x, int k)
@@ -74,7 +76,7 @@ uint32_t HashStringNoCaseFnv1a(const void* bytes, size_t length)
     uint32_t hash = kFnvOffsetBasis;
     for (size_t i = 0; i < length; ++i)
     {
-        hash ^= AsciiUpper(p[i]);
+        hash ^= Upper(p[i]);
         hash *= kFnvPrime;
     }
     return hash;
@@ -87,7 +89,7 @@ uint32_t HashCStringNoCaseFnv1a(const char* text)
         return hash;
     for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); *p != 0; ++p)
     {
-        hash ^= AsciiUpper(*p);
+        hash ^= Upper(*p);
         hash *= kFnvPrime;
     }
     return hash;

@@ -2,6 +2,8 @@
 // caller's data; only a partial block is kept in the context.
 #include <Tavrenik/Util/MD5.h>
 
+#include <Tavrenik/Sys/String.h>
+
 #include <cstring>
 
 namespace
@@ -133,15 +135,11 @@ void TransformBlock(uint32_t state[4], const uint8_t* block)
 
 #undef MD5_STEP
 
-int HexValue(char c)
+// A digit of a hex text; a byte that is no digit counts as 0.
+int HexOrZero(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
+    const int value = Tavrenik::String::HexDigitValue(c);
+    return value < 0 ? 0 : value;
 }
 
 } // namespace
@@ -237,7 +235,7 @@ void Digest::FromHex(const char* text)
     if (text == nullptr || strnlen(text, 33) != 32)
         return;
     for (int i = 0; i < 16; ++i)
-        bytes[i] = static_cast<uint8_t>(HexValue(text[2 * i]) << 4 | HexValue(text[2 * i + 1]));
+        bytes[i] = static_cast<uint8_t>(HexOrZero(text[2 * i]) << 4 | HexOrZero(text[2 * i + 1]));
 }
 
 bool Digest::ToHex(char* buffer, size_t size) const

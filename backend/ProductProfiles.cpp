@@ -2,7 +2,7 @@
 #include <Tavrenik/Sys/File.h>
 #include <Tavrenik/Sys/String.h>
 
-#include "backend/ProductSpecific.h"
+#include "backend/ProductProfiles.h"
 
 #include "backend/Game.h"
 #include "backend/ProductLinks.h"
@@ -13,8 +13,6 @@
 #include <QResource>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 namespace Ostrane
@@ -22,10 +20,11 @@ namespace Ostrane
 namespace
 {
 
+// Product codes and file names are folded for ASCII only, whatever the locale.
 std::string ToLowerAscii(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char& c : text)
+        c = Tavrenik::String::ToLowerAscii(c);
     return text;
 }
 
@@ -45,9 +44,9 @@ constexpr LinkSet k_linksKex{"LinkKex", "/Kex/enUS/launcher/", "/update/Kex-vide
 
 QString ProductLink(const LinkSet& set, int index)
 {
-    static const char* const k_webPages[] = {"systemrequirements", "patchnotes", "news",
-                                             "manual",             "support",    "forum",
-                                             "community",          "test/download", "parental-controls"};
+    static const char* const k_webPages[] = {
+        "systemrequirements", "patchnotes",       "news", "manual", "support", "forum", "community",
+        "test/download",      "parental-controls"};
     std::string source;
     if (index >= 0 && index <= 8)
     {
@@ -135,17 +134,50 @@ BaseProductSpecific::BaseProductSpecific(int productId)
 
 BaseProductSpecific::~BaseProductSpecific() = default;
 
-QString BaseProductSpecific::title() const { return m_title; }
-QString BaseProductSpecific::styleSheet() const { return m_styleSheet; }
-int BaseProductSpecific::productId() const { return m_productId; }
-QString BaseProductSpecific::link(int) const { return QString(); }
-QString BaseProductSpecific::minSpecText(const QString&) const { return QString(); }
-std::string BaseProductSpecific::installDataBlobName(const std::string&) const { return std::string(); }
-std::string BaseProductSpecific::shortCode() const { return std::string(); }
-bool BaseProductSpecific::deleteGamePreferences() const { return true; }
-bool BaseProductSpecific::isBeta() const { return false; }
-std::string BaseProductSpecific::externalResourcesFile() const { return "external_resources.rcc"; }
-int BaseProductSpecific::iconResourceId() const { return 500; }
+QString BaseProductSpecific::title() const
+{
+    return m_title;
+}
+QString BaseProductSpecific::styleSheet() const
+{
+    return m_styleSheet;
+}
+int BaseProductSpecific::productId() const
+{
+    return m_productId;
+}
+QString BaseProductSpecific::link(int) const
+{
+    return QString();
+}
+QString BaseProductSpecific::minSpecText(const QString&) const
+{
+    return QString();
+}
+std::string BaseProductSpecific::installDataBlobName(const std::string&) const
+{
+    return std::string();
+}
+std::string BaseProductSpecific::shortCode() const
+{
+    return std::string();
+}
+bool BaseProductSpecific::deleteGamePreferences() const
+{
+    return true;
+}
+bool BaseProductSpecific::isBeta() const
+{
+    return false;
+}
+std::string BaseProductSpecific::externalResourcesFile() const
+{
+    return "external_resources.rcc";
+}
+int BaseProductSpecific::iconResourceId() const
+{
+    return 500;
+}
 
 bool BaseProductSpecific::registerFonts() const
 {
@@ -164,7 +196,10 @@ ProductSpecific_OV2::ProductSpecific_OV2() : BaseProductSpecific(0)
     AddResourceSearchPath("/ov2");
 }
 
-QString ProductSpecific_OV2::link(int index) const { return ProductLink(k_linksOV2, index); }
+QString ProductSpecific_OV2::link(int index) const
+{
+    return ProductLink(k_linksOV2, index);
+}
 QString ProductSpecific_OV2::minSpecText(const QString& key) const
 {
     return MinSpec("MinSpecOV2", k_minSpecOV2, std::size(k_minSpecOV2), key);
@@ -173,8 +208,14 @@ std::string ProductSpecific_OV2::installDataBlobName(const std::string& locale) 
 {
     return ToLowerAscii("o2_" + locale + "_" + "win" + ".blob");
 }
-std::string ProductSpecific_OV2::shortCode() const { return "bo2"; }
-int ProductSpecific_OV2::iconResourceId() const { return 502; }
+std::string ProductSpecific_OV2::shortCode() const
+{
+    return "bo2";
+}
+int ProductSpecific_OV2::iconResourceId() const
+{
+    return 502;
+}
 
 // ---- first product ----
 
@@ -184,12 +225,16 @@ ProductSpecific_Z4::ProductSpecific_Z4(int productId) : BaseProductSpecific(prod
 {
     m_title = QCoreApplication::translate("ProductZ4", "Morvek III");
     m_fonts = {":ExocetTavrenikOT-Medium", ":Sylfaen"};
-    m_styleSheet = QStringLiteral("QCheckBox::indicator { height: 20px; width: 20px; margin: -6px 0px 0px 0px;}"
-                                  "QCheckBox { margin: 5px 0px 0px 0px; padding: -5px -7px 5px 7px; }");
+    m_styleSheet =
+        QStringLiteral("QCheckBox::indicator { height: 20px; width: 20px; margin: -6px 0px 0px 0px;}"
+                       "QCheckBox { margin: 5px 0px 0px 0px; padding: -5px -7px 5px 7px; }");
     AddResourceSearchPath("/z4");
 }
 
-QString ProductSpecific_Z4::link(int index) const { return ProductLink(k_linksZ4, index); }
+QString ProductSpecific_Z4::link(int index) const
+{
+    return ProductLink(k_linksZ4, index);
+}
 QString ProductSpecific_Z4::minSpecText(const QString& key) const
 {
     return MinSpec("MinSpecZ4", k_minSpecZ4, std::size(k_minSpecZ4), key);
@@ -203,8 +248,14 @@ std::string ProductSpecific_Z4::installDataBlobName(const std::string&) const
     return ToLowerAscii(code + "_" + (disk ? "disk_" : "web_") + "win" + ".blob");
 }
 
-std::string ProductSpecific_Z4::shortCode() const { return "bz4"; }
-int ProductSpecific_Z4::iconResourceId() const { return 501; }
+std::string ProductSpecific_Z4::shortCode() const
+{
+    return "bz4";
+}
+int ProductSpecific_Z4::iconResourceId() const
+{
+    return 501;
+}
 
 bool ProductSpecific_Z4::deleteGamePreferences() const
 {
@@ -227,7 +278,10 @@ ProductSpecific_Z4_BETA::ProductSpecific_Z4_BETA() : ProductSpecific_Z4(1)
     m_title = QCoreApplication::translate("ProductZ4", "Morvek III Beta");
 }
 
-bool ProductSpecific_Z4_BETA::isBeta() const { return true; }
+bool ProductSpecific_Z4_BETA::isBeta() const
+{
+    return true;
+}
 
 // ---- third product ----
 
@@ -238,7 +292,10 @@ ProductSpecific_KEX::ProductSpecific_KEX() : BaseProductSpecific(3)
     AddResourceSearchPath("/kex");
 }
 
-QString ProductSpecific_KEX::link(int index) const { return ProductLink(k_linksKex, index); }
+QString ProductSpecific_KEX::link(int index) const
+{
+    return ProductLink(k_linksKex, index);
+}
 QString ProductSpecific_KEX::minSpecText(const QString& key) const
 {
     return MinSpec("MinSpecKex", k_minSpecKex, std::size(k_minSpecKex), key);
@@ -247,8 +304,14 @@ std::string ProductSpecific_KEX::installDataBlobName(const std::string&) const
 {
     return ToLowerAscii(std::string("kex_") + "win" + ".blob");
 }
-std::string ProductSpecific_KEX::shortCode() const { return "bkex"; }
-int ProductSpecific_KEX::iconResourceId() const { return 503; }
+std::string ProductSpecific_KEX::shortCode() const
+{
+    return "bkex";
+}
+int ProductSpecific_KEX::iconResourceId() const
+{
+    return 503;
+}
 
 // ---- factory ----
 
