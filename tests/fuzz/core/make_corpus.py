@@ -1,0 +1,16 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the core's fuzz targets: valid UTF-8 texts."""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+seeds = {
+    "ascii": "Games/Install/readme.txt",
+    "latin": "Café Ñandú",
+    "cjk": "游戏安装",
+    "emoji": "save \U0001F3AE slot",
+    "empty": "",
+}
+os.makedirs(os.path.join(HERE, "corpus", "utf8"), exist_ok=True)
+for name, text in seeds.items():
+    with open(os.path.join(HERE, "corpus", "utf8", name), "wb") as f:
+        f.write(text.encode("utf-8"))
