@@ -60,7 +60,15 @@ struct Backend::Internal
         return true;
     }
 
-    bool PastDeadline() const { return Clock::now().time_since_epoch().count() >= drainDeadline.load(); }
+    // Set when the end gave up waiting: nothing more is taken from the queue.
+    std::atomic<bool> abandoned{false};
+
+    // Whether the drain at the end is over.
+    bool DrainOver() const
+    {
+        return abandoned.load() ||
+               (!running.load() && Clock::now().time_since_epoch().count() >= drainDeadline.load());
+    }
 
     static uint32_t CommandThread(void* argument);
 };
@@ -77,11 +85,11 @@ uint32_t Backend::Internal::CommandThread(void* argument)
         CommandRequest request;
         while (internal->Pop(request))
         {
-            if (ending && internal->PastDeadline())
+            if (internal->DrainOver())
                 break;
             internal->engine->HandleCommand(request);
         }
-        if (ending)
+        if (ending || internal->DrainOver())
             break;
     }
     Tavrenik::Lock::EventSet(internal->drained);
@@ -120,8 +128,11 @@ Backend::~Backend()
             internal.thread = nullptr;
         }
     }
-    if (!threadDone || !internal.engine->StopTrackers(deadline))
+    // Trackers end in any case; when the command thread is still held, at once.
+    const bool trackersDone = internal.engine->StopTrackers(threadDone ? deadline : Clock::now());
+    if (!threadDone || !trackersDone)
     {
+        internal.abandoned = true;
         Tavrenik::Log::Printf(4, "Logs/engine.log", "Backend end: the agent did not answer within %d ms\n",
                               static_cast<int>(DrainLimit.count()));
         // A thread is still inside the agent link and may come back at any
