@@ -62,6 +62,9 @@ struct Backend::Internal
 
     // Set when the end gave up waiting: nothing more is taken from the queue.
     std::atomic<bool> abandoned{false};
+    // Whichever of the command thread's end and a giving-up end comes second
+    // releases the thread's record, so that the thread is never left behind.
+    std::atomic<bool> recordHandoff{false};
 
     // Whether the drain at the end is over.
     bool DrainOver() const
@@ -93,6 +96,8 @@ uint32_t Backend::Internal::CommandThread(void* argument)
             break;
     }
     Tavrenik::Lock::EventSet(internal->drained);
+    if (internal->recordHandoff.exchange(true))
+        Tavrenik::Thread::ReleaseThread(internal->thread);
     return 0;
 }
 
@@ -133,6 +138,12 @@ Backend::~Backend()
     if (!threadDone || !trackersDone)
     {
         internal.abandoned = true;
+        if (internal.thread && internal.recordHandoff.exchange(true))
+        {
+            // The command thread has left after all.
+            Tavrenik::Thread::Join(internal.thread);
+            Tavrenik::Thread::ReleaseThread(internal.thread);
+        }
         Tavrenik::Log::Printf(4, "Logs/engine.log", "Backend end: the agent did not answer within %d ms\n",
                               static_cast<int>(DrainLimit.count()));
         // A thread is still inside the agent link and may come back at any

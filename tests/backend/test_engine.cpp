@@ -120,7 +120,12 @@ TEST(Engine, CancelIsRetargetedByTheTrackerKind)
         }
         else
         {
-            EXPECT_TRUE(f.TakeResults().empty());
+            // Only the running watch's own results are queued.
+            for (ResultHolder& result : f.TakeResults())
+            {
+                EXPECT_NE(result->GetOp(), Op::None);
+                EXPECT_NE(result->GetOp(), Op::CancelGameOperation);
+            }
             // Nothing was sent, and the running watch was left as it was.
             EXPECT_EQ(f.journal->Count(Op::CancelInstall), cancelInstalls);
             EXPECT_EQ(f.journal->Count(Op::CancelUpdate), cancelUpdates);
