@@ -118,9 +118,17 @@ TEST(Backend, EachRequestOperationQueuesItsRequest)
         Fixture f;
         EXPECT_TRUE(c.call(*f.backend));
         ASSERT_TRUE(f.journal->WaitForCount(c.op, 1, 3s));
-        const auto calls = f.journal->Calls();
-        // The command thread's request is the agent's first call.
-        const CommandRequest& request = calls.front().request;
+        // The command thread's request (a watch it starts may poll before it
+        // is seen).
+        CommandRequest request;
+        for (const auto& call : f.journal->Calls())
+        {
+            if (call.request.op == c.op)
+            {
+                request = call.request;
+                break;
+            }
+        }
         EXPECT_EQ(request.op, c.op);
         EXPECT_EQ(request.uid, c.uid);
         EXPECT_EQ(request.params, c.params);
