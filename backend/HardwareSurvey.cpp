@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -144,13 +143,14 @@ public:
         : m_root(root), m_modules(modulesRoot)
     {
         std::error_code error;
-        static const std::regex card("card([0-9]+)");
         std::vector<std::pair<unsigned long, std::string>> cards;
         for (const auto& entry : std::filesystem::directory_iterator(m_root, error)) {
+            // "card<number>" only; connectors are "card<number>-<name>".
             const std::string name = entry.path().filename().string();
-            std::smatch match;
-            if (std::regex_match(name, match, card) && name.size() < 16)
-                cards.emplace_back(std::stoul(match[1].str()), name);
+            const bool isCard = name.size() > 4 && name.size() < 16 && name.rfind("card", 0) == 0 &&
+                                name.find_first_not_of("0123456789", 4) == std::string::npos;
+            if (isCard)
+                cards.emplace_back(std::stoul(name.substr(4)), name);
         }
         std::sort(cards.begin(), cards.end());
         for (const auto& [number, name] : cards)
