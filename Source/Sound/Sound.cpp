@@ -85,6 +85,9 @@ struct SoundInstanceData
     virtual void setVolume(int index) = 0;
 
     std::atomic<bool> busy{false};
+    // Set by whichever of a worker ending and a shut-down that gave up
+    // waiting for it comes first; the second one deletes the instance.
+    std::atomic<bool> released{false};
     bool inUse = false;
     std::atomic<bool> loop{false};
     // Written while no worker runs for the slot, read by its worker.
@@ -258,6 +261,18 @@ void StoreTiming(SoundInstanceData& slot, bool loop, int delay, int fadeIn, int 
     slot.endVolume = LoweredVolume(endVolume);
 }
 
+// The last thing a worker does: clear busy, or, when a shut-down has given
+// up on the slot, delete it.
+void FinishWorker(SoundInstanceData& slot)
+{
+    if (slot.released.exchange(true))
+    {
+        delete &slot;
+        return;
+    }
+    slot.busy = false; // after this the worker touches nothing of the slot
+}
+
 void SleepMs(int64_t ms)
 {
     if (ms > 0)
@@ -323,7 +338,7 @@ uint32_t WavWorker(void* argument)
         WavFade(slot, loop, slot.fadeOut, slot.playVolume, slot.endVolume);
     slot.buffer->Stop();
     slot.loop = false;
-    slot.busy = false;
+    FinishWorker(slot);
     return 0;
 }
 
@@ -379,12 +394,13 @@ uint32_t OggWorker(void* argument)
     if (slot.fadeOut > 0)
         OggFade(slot, slot.fadeOut, slot.playVolume, slot.endVolume);
     slot.decoder->Stop();
-    slot.busy = false;
+    FinishWorker(slot);
     return 0;
 }
 
 bool StartWorker(SoundInstanceData& slot, Tavrenik::Thread::ThreadFunction worker)
 {
+    slot.released = false;
     Tavrenik::Thread::ThreadRecord* record = nullptr;
     if (!Tavrenik::Thread::CreateThread(worker, &slot, &record, "", 0, 0))
         return false;
@@ -557,6 +573,7 @@ bool SoundInit(QWidget* window)
         g_shutDown = false;
         if (CurrentDevice() && system.primaryReady)
             return true;
+        g_muted = false;
         SoundDevice::DeviceFactory factory;
         {
             std::lock_guard<std::mutex> deviceGuard(g_deviceLock);
@@ -717,9 +734,19 @@ void SoundShutdown()
             continue;
         for (int waited = 0; slot->busy && waited < kShutdownWaitMs; waited += 10)
             Tavrenik::Lock::Sleep(10);
-        // A worker that is still busy keeps its instance: it is only forgotten.
         if (!slot->busy)
+        {
             delete slot;
+            continue;
+        }
+        // A worker that is still busy keeps its instance and deletes it when
+        // it ends; if it is ending just now, wait for its last step.
+        if (slot->released.exchange(true))
+        {
+            while (slot->busy)
+                Tavrenik::Lock::Sleep(1);
+            delete slot;
+        }
     }
     // The caches name the converted bytes and the decoders: empty them
     // together; what they held is freed outside the mutex.

@@ -37,6 +37,10 @@ rm -f music.wav mono.wav mono11.wav stereo.wav converted.wav
            Broken.wav Broken.ogg; do
     echo "  <file>$f</file>"
   done
+  # Seventeen names for one sound: more sounds than there are slots.
+  for i in $(seq 0 16); do
+    echo "  <file alias=\"Slot$i.wav\">Loop.wav</file>"
+  done
   echo '</qresource></RCC>'
 } >sounds.qrc
 "$rcc" -binary -no-compress sounds.qrc -o ../sounds.rcc
