@@ -89,8 +89,8 @@ public:
     }
     ~RecordingBuffer() override
     {
-        m_log->Add("destroy", m_id, 0);
         --m_log->liveBuffers;
+        m_log->Add("destroy", m_id, 0);
     }
 
     int Id() const { return m_id; }
