@@ -28,28 +28,13 @@ void SleepMs(int ms)
 class OggStreamDecoderTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_ogg_stream_decoder";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr)
-            new QApplication(argc, argv);
-    }
-
-    void TearDown() override
-    {
-        SoundShutdown();
-        SoundSetDeviceFactory({});
-    }
+    static void SetUpTestSuite() { SoundTest::EnsureApplication(); }
 
     // Opens the sound system over a recording device.
     void OpenDevice()
     {
-        log = std::make_shared<SoundTest::DeviceLog>();
-        device = std::make_shared<SoundTest::RecordingDevice>(log);
-        SoundSetDeviceFactory([target = device] { return std::make_unique<SoundTest::DeviceProxy>(target); });
-        ASSERT_TRUE(SoundInit(window.get()));
+        ASSERT_TRUE(sound.Open(window.get()));
+        log = sound.log;
     }
 
     static std::unique_ptr<OggStreamDecoder> Open(const char* media)
@@ -58,8 +43,8 @@ protected:
     }
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    SoundTest::RecordedSound sound;
     std::shared_ptr<SoundTest::DeviceLog> log;
-    std::shared_ptr<SoundTest::RecordingDevice> device;
 };
 
 TEST(OggSamples, FloatSamplesBecomeRoundedClampedShorts)
