@@ -20,8 +20,12 @@ namespace
 
 constexpr uint32_t k_extendedHeaderSize = 12;
 constexpr uint32_t k_extendedVersion = 1;
-// Table data beyond this is refused before anything is allocated for it.
+// Table data beyond this is refused before anything is allocated for it;
+// compressed data may claim at most this many times its stored size (the
+// tables hold hashes, which hardly compress, and are written with zlib).
 constexpr uint64_t k_largestTableData = 1ull << 28;
+constexpr uint64_t k_largestExpansion = 2048;
+constexpr uint64_t k_expansionSlack = 4096;
 
 uint32_t Read32(const uint8_t* p)
 {
@@ -59,7 +63,8 @@ bool DecodeExtendedTable(const uint8_t* stored, uint64_t storedSize, const uint8
         return false;
     const uint64_t dataSize = Read32(stored + 8);
     const uint64_t bodySize = storedSize - k_extendedHeaderSize;
-    if (dataSize > k_largestTableData || bodySize > dataSize || (bodySize == 0 && dataSize != 0))
+    if (dataSize > k_largestTableData || bodySize > dataSize || (bodySize == 0 && dataSize != 0) ||
+        (bodySize < dataSize && dataSize > bodySize * k_largestExpansion + k_expansionSlack))
         return false;
     std::vector<uint8_t> body(stored + k_extendedHeaderSize, stored + storedSize);
     DecryptBlock(body.data(), body.size(), key);

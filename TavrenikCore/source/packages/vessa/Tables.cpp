@@ -13,10 +13,23 @@ namespace
 {
 
 constexpr uint64_t k_largestTable = 0xFFFFFFFFull; // the coders take 32-bit sizes
+// Tables are written with zlib, which expands no stream more than about
+// 1,032 times; a compressed table claiming more is refused before its plain
+// size is allocated.
+constexpr uint64_t k_largestExpansion = 2048;
+constexpr uint64_t k_expansionSlack = 4096;
 
 bool Inside(uint64_t position, uint64_t size, uint64_t limit)
 {
     return position <= limit && size <= limit - position;
+}
+
+// A stored size that a plain size of plainSize can have.
+bool StoredSizeFits(uint64_t storedSize, uint64_t plainSize)
+{
+    if (storedSize > plainSize || (storedSize == 0 && plainSize != 0))
+        return false;
+    return storedSize == plainSize || plainSize <= storedSize * k_largestExpansion + k_expansionSlack;
 }
 
 // Deciphers a stored table and decompresses it into plain when smaller.
@@ -24,7 +37,7 @@ bool DecodeTable(const uint8_t* stored, uint64_t storedSize, uint8_t* plain, uin
                  bool* compressed)
 {
     *compressed = false;
-    if (storedSize > plainSize || (storedSize == 0 && plainSize != 0))
+    if (!StoredSizeFits(storedSize, plainSize))
         return false;
     if (storedSize == plainSize)
     {
@@ -114,6 +127,8 @@ bool DecodeHashTable(const uint8_t* stored, uint64_t storedSize, uint32_t count,
     table->clear();
     if (count == 0 || (count & (count - 1)) != 0 || static_cast<uint64_t>(count) * 16 > k_largestTable)
         return false;
+    if (!StoredSizeFits(storedSize, static_cast<uint64_t>(count) * sizeof(HashEntry)))
+        return false;
     std::vector<HashEntry> decoded(count);
     if (!DecodeTable(stored, storedSize, reinterpret_cast<uint8_t*>(decoded.data()),
                      static_cast<uint64_t>(count) * sizeof(HashEntry), HashTableKey(), compressed))
@@ -135,6 +150,8 @@ bool DecodeBlockTable(const uint8_t* stored, uint64_t storedSize, uint32_t count
     entries->clear();
     const uint64_t plainSize = static_cast<uint64_t>(count) * sizeof(BlockTableEntry);
     if (plainSize > k_largestTable)
+        return false;
+    if (!StoredSizeFits(storedSize, plainSize))
         return false;
     std::vector<BlockTableEntry> raw(count);
     if (!DecodeTable(stored, storedSize, reinterpret_cast<uint8_t*>(raw.data()), plainSize, BlockTableKey(),

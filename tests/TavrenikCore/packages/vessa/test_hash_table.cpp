@@ -174,6 +174,8 @@ TEST(VessaTables, StoredHashTableChecks)
     EXPECT_FALSE(DecodeHashTable(stored.data(), stored.size(), 12, 2, &back, &compressed)) << "not a power of two";
     EXPECT_FALSE(DecodeHashTable(stored.data(), stored.size(), 8, 2, &back, &compressed)) << "stored above plain";
     EXPECT_FALSE(DecodeHashTable(stored.data(), 100, 16, 2, &back, &compressed)) << "damaged compressed table";
+    EXPECT_FALSE(DecodeHashTable(stored.data(), 100, 1u << 26, 2, &back, &compressed))
+        << "a compressed table claiming far more than zlib can give";
 }
 
 TEST(VessaTables, BlockTableWithTheExtendedTable)

@@ -94,6 +94,11 @@ bool BsdiffApply(const void* data, uint32_t size, void* destination, uint32_t de
 
 bool ZeroRunDecode(const uint8_t* runs, uint64_t runsSize, uint32_t decodedSize, std::vector<uint8_t>* out)
 {
+    // No control byte stands for more than 128 bytes: a larger size cannot
+    // be produced, and nothing is allocated for it.
+    out->clear();
+    if (decodedSize > runsSize * 128)
+        return false;
     out->assign(decodedSize, 0);
     uint8_t* d = out->data();
     uint64_t produced = 0, at = 0;

@@ -357,6 +357,11 @@ TEST(PatchTransforms, CopyTextAndLegacyForms)
     Bytes longer = runs;
     longer[0] = static_cast<uint8_t>(longer[0] + 5); // more than the runs give
     EXPECT_FALSE(Apply(Legacy(4, source, 6, longer), source, &out, 6));
+    // A length no run could reach is refused before anything is allocated.
+    Bytes huge = runs;
+    huge[3] = 0x7F;
+    EXPECT_FALSE(Apply(Legacy(4, source, 6, huge), source, &out, 6));
+    EXPECT_FALSE(Apply(V2(source, target, "BSD0", huge), source, &out, 6));
 
     auto v2 = OpenPatch(V2(source, target, "BSDP", bsdiff).data(), 0);
     EXPECT_FALSE(v2) << "an empty patch holds nothing";
