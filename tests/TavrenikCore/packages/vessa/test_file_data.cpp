@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,9 +132,10 @@ TEST(VessaAttributes, LengthsAndRoundTrip)
 {
     auto bytes = [](uint32_t flags, size_t total)
     {
-        std::vector<uint8_t> out(total, 0);
+        std::vector<uint8_t> out(std::max<size_t>(total, 8), 0);
         out[0] = 100;
         std::memcpy(out.data() + 4, &flags, 4);
+        out.resize(total);
         return out;
     };
     // n = 3 block entries.

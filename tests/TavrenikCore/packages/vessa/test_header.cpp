@@ -60,17 +60,17 @@ TEST(VessaHeader, RoundTripsEachVersion)
         EXPECT_EQ(std::memcmp(bytes, "VSA\x1A", 4), 0);
         VsaHeader back;
         ASSERT_TRUE(ReadHeader(bytes, written, &back)) << version;
-        EXPECT_EQ(back.version, version);
-        EXPECT_EQ(back.headerSize, written);
+        EXPECT_EQ(+back.version, version);
+        EXPECT_EQ(+back.headerSize, written);
         EXPECT_EQ(back.SectorSize(), 4096u);
         EXPECT_EQ(back.ArchiveSize(), 0x12345678u);
         EXPECT_EQ(back.HashTablePos(), 0x1000u);
         EXPECT_EQ(back.BlockTablePos(), 0x2000u);
-        EXPECT_EQ(back.hashTableEntries, 16u);
-        EXPECT_EQ(back.blockTableEntries, 9u);
-        EXPECT_EQ(back.extBlockTablePos, version >= 1 ? 0x3000u : 0u);
-        EXPECT_EQ(back.hashEntryTablePos, version >= 2 ? 0x5000u : 0u);
-        EXPECT_EQ(back.rawChunkSize, version >= 3 ? 0x4000u : 0u);
+        EXPECT_EQ(+back.hashTableEntries, 16u);
+        EXPECT_EQ(+back.blockTableEntries, 9u);
+        EXPECT_EQ(+back.extBlockTablePos, version >= 1 ? 0x3000u : 0u);
+        EXPECT_EQ(+back.hashEntryTablePos, version >= 2 ? 0x5000u : 0u);
+        EXPECT_EQ(+back.rawChunkSize, version >= 3 ? 0x4000u : 0u);
         EXPECT_EQ(back.md5HashTable[15], version >= 3 ? 0xAB : 0);
     }
 }
