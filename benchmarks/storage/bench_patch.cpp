@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,8 +74,11 @@ void WriteFile(const std::string& path, const Bytes& data)
 
 Bytes ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    Bytes data(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return data;
 }
 
 Fixture& TheFixture()
@@ -170,12 +175,13 @@ void BM_OurApply(benchmark::State& state)
     for (auto _ : state)
     {
         const Bytes old = ReadFile(f.oldPath), patch = ReadFile(f.ourPatchPath);
-        Bytes out(k_fileSize);
-        ok = Tavrenik::Patch::ApplyPatch(patch.data(), static_cast<uint32_t>(patch.size()), out.data(),
-                                         static_cast<uint32_t>(out.size()), old.data(),
+        std::unique_ptr<uint8_t[]> out(new uint8_t[k_fileSize]); // every byte is written by the patch
+        ok = Tavrenik::Patch::ApplyPatch(patch.data(), static_cast<uint32_t>(patch.size()), out.get(),
+                                         static_cast<uint32_t>(k_fileSize), old.data(),
                                          static_cast<uint32_t>(old.size())) &&
              ok;
-        WriteFile(f.newPath, out);
+        std::ofstream(f.newPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(out.get()), static_cast<std::streamsize>(k_fileSize));
     }
     if (!ok || ReadFile(f.newPath) != f.expected)
         state.SkipWithError("our applier did not give the new file");
