@@ -34,31 +34,6 @@ CInStreamMemory::CInStreamMemory(const void* buffer, uint64_t size)
     };
 }
 
-uint32_t CInStreamMemory::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != IID_SEQ_IN_STREAM)
-    {
-        *out = nullptr;
-        return k_resultNoInterface;
-    }
-    *out = this;
-    AddRef();
-    return k_resultOk;
-}
-
-uint32_t CInStreamMemory::AddRef()
-{
-    return ++m_references;
-}
-
-uint32_t CInStreamMemory::Release()
-{
-    const uint32_t left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 uint32_t CInStreamMemory::Read(void* data, uint64_t asked, uint64_t* done)
 {
     const uint64_t count = std::min(asked, m_size - m_position);
@@ -76,31 +51,6 @@ COutStreamMemory::COutStreamMemory(void* buffer, uint64_t capacity)
     m_adapter.owner = this;
     m_adapter.stream.Write = [](void* p, const void* buf, size_t size) -> size_t
     { return static_cast<Adapter*>(p)->owner->Write(buf, size) == k_resultOk ? size : 0; };
-}
-
-uint32_t COutStreamMemory::QueryInterface(uint32_t iid, void** out)
-{
-    if (iid != IID_SEQ_OUT_STREAM)
-    {
-        *out = nullptr;
-        return k_resultNoInterface;
-    }
-    *out = this;
-    AddRef();
-    return k_resultOk;
-}
-
-uint32_t COutStreamMemory::AddRef()
-{
-    return ++m_references;
-}
-
-uint32_t COutStreamMemory::Release()
-{
-    const uint32_t left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 uint32_t COutStreamMemory::Write(const void* data, uint64_t size)

@@ -22,14 +22,41 @@ inline constexpr uint32_t k_resultOk = 0;
 inline constexpr uint32_t k_resultNoInterface = 0x80004002u;
 inline constexpr uint32_t k_resultFail = 0x80004005u;
 
-class CInStreamMemory
+// The reference count and interface query that both streams share.
+template <class Derived, uint32_t Iid> class RefCountedStream
+{
+public:
+    uint32_t QueryInterface(uint32_t iid, void** out)
+    {
+        if (iid != Iid)
+        {
+            *out = nullptr;
+            return k_resultNoInterface;
+        }
+        *out = static_cast<Derived*>(this);
+        AddRef();
+        return k_resultOk;
+    }
+    uint32_t AddRef() { return ++m_references; }
+    uint32_t Release()
+    {
+        const uint32_t left = --m_references;
+        if (left == 0)
+            delete static_cast<Derived*>(this);
+        return left;
+    }
+
+protected:
+    ~RefCountedStream() = default;
+
+private:
+    std::atomic<uint32_t> m_references{1};
+};
+
+class CInStreamMemory : public RefCountedStream<CInStreamMemory, IID_SEQ_IN_STREAM>
 {
 public:
     CInStreamMemory(const void* buffer, uint64_t size);
-
-    uint32_t QueryInterface(uint32_t iid, void** out);
-    uint32_t AddRef();
-    uint32_t Release();
 
     // Copies min(asked, left) bytes and advances; 0 bytes at the end.
     uint32_t Read(void* data, uint64_t asked, uint64_t* done);
@@ -37,6 +64,7 @@ public:
     ISeqInStream* Coder() { return &m_adapter.stream; }
 
 private:
+    friend class RefCountedStream<CInStreamMemory, IID_SEQ_IN_STREAM>;
     ~CInStreamMemory() = default;
     struct Adapter
     {
@@ -44,20 +72,15 @@ private:
         CInStreamMemory* owner;
     };
     Adapter m_adapter;
-    std::atomic<uint32_t> m_references{1};
     const uint8_t* m_buffer;
     uint64_t m_size;
     uint64_t m_position = 0;
 };
 
-class COutStreamMemory
+class COutStreamMemory : public RefCountedStream<COutStreamMemory, IID_SEQ_OUT_STREAM>
 {
 public:
     COutStreamMemory(void* buffer, uint64_t capacity);
-
-    uint32_t QueryInterface(uint32_t iid, void** out);
-    uint32_t AddRef();
-    uint32_t Release();
 
     // A write that does not fit writes nothing, sets the overflow flag and
     // returns k_resultFail.
@@ -70,6 +93,7 @@ public:
     ISeqOutStream* Coder() { return &m_adapter.stream; }
 
 private:
+    friend class RefCountedStream<COutStreamMemory, IID_SEQ_OUT_STREAM>;
     ~COutStreamMemory() = default;
     struct Adapter
     {
@@ -77,7 +101,6 @@ private:
         COutStreamMemory* owner;
     };
     Adapter m_adapter;
-    std::atomic<uint32_t> m_references{1};
     uint8_t* m_buffer;
     uint64_t m_capacity;
     uint64_t m_position = 0;

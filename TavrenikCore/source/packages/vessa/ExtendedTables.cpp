@@ -1,11 +1,16 @@
 // The bit-packed extended tables (see ExtendedTables.h).
 #include "vessa/ExtendedTables.h"
 
+#include "util/LittleEndian.h"
+
 #include "Tavrenik/Storage/SComp.h"
 #include "Tavrenik/Sys/Debug.h"
 
 #include <algorithm>
 #include <cstring>
+
+using Tavrenik::Storage::ReadLE32;
+using Tavrenik::Storage::AppendLE32;
 
 namespace Tavrenik::Vessa
 {
@@ -27,19 +32,6 @@ constexpr uint64_t k_largestTableData = 1ull << 28;
 constexpr uint64_t k_largestExpansion = 2048;
 constexpr uint64_t k_expansionSlack = 4096;
 
-uint32_t Read32(const uint8_t* p)
-{
-    uint32_t value;
-    std::memcpy(&value, p, 4);
-    return value;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 } // namespace
 
 std::vector<uint8_t> EncodeExtendedTable(const uint8_t (&signature)[4], const std::vector<uint8_t>& data,
@@ -48,8 +40,8 @@ std::vector<uint8_t> EncodeExtendedTable(const uint8_t (&signature)[4], const st
     std::vector<uint8_t> body = CompressTable(data.data(), data.size(), compress);
     EncryptBlock(body.data(), body.size(), key);
     std::vector<uint8_t> out(signature, signature + 4);
-    Put32(out, k_extendedVersion);
-    Put32(out, static_cast<uint32_t>(data.size()));
+    AppendLE32(out, k_extendedVersion);
+    AppendLE32(out, static_cast<uint32_t>(data.size()));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
@@ -61,7 +53,7 @@ bool DecodeExtendedTable(const uint8_t* stored, uint64_t storedSize, const uint8
     *compressed = false;
     if (storedSize < k_extendedHeaderSize || std::memcmp(stored, signature, 4) != 0)
         return false;
-    const uint64_t dataSize = Read32(stored + 8);
+    const uint64_t dataSize = ReadLE32(stored + 8);
     const uint64_t bodySize = storedSize - k_extendedHeaderSize;
     if (dataSize > k_largestTableData || bodySize > dataSize || (bodySize == 0 && dataSize != 0) ||
         (bodySize < dataSize && dataSize > bodySize * k_largestExpansion + k_expansionSlack))
@@ -96,19 +88,6 @@ constexpr uint32_t k_betHeaderSize = 76;
 constexpr uint32_t k_hetHeaderSize = 32;
 constexpr uint32_t k_hashBits = 64;
 constexpr uint32_t k_hashCheckBits = k_hashBits - 8;
-
-uint32_t Read32(const uint8_t* p)
-{
-    uint32_t value;
-    std::memcpy(&value, p, 4);
-    return value;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 uint64_t PackedBytes(uint64_t count, uint64_t bits)
 {
@@ -244,21 +223,21 @@ std::vector<uint8_t> BlockEntryTable::Serialize() const
     TAVRENIK_ASSERT(static_cast<uint64_t>(m_numEntries) * m_hashCheckLayout.GetNumOfBits() ==
                     m_hashCheckData->num_bits);
     std::vector<uint8_t> out;
-    Put32(out, GetBlockTableBytes());
-    Put32(out, m_numEntries);
-    Put32(out, m_openFlags);
-    Put32(out, m_layout.numBits);
+    AppendLE32(out, GetBlockTableBytes());
+    AppendLE32(out, m_numEntries);
+    AppendLE32(out, m_openFlags);
+    AppendLE32(out, m_layout.numBits);
     for (uint32_t offset : m_layout.offsets)
-        Put32(out, offset);
+        AppendLE32(out, offset);
     for (uint32_t length : m_layout.lengths)
-        Put32(out, length);
-    Put32(out, m_hashCheckLayout.numBits);
-    Put32(out, m_hashCheckLayout.offsets[HASH_CHECK]);
-    Put32(out, m_hashCheckLayout.lengths[HASH_CHECK]);
-    Put32(out, static_cast<uint32_t>(m_hashCheckData->GetSize()));
-    Put32(out, static_cast<uint32_t>(m_uniqueFlags.size()));
+        AppendLE32(out, length);
+    AppendLE32(out, m_hashCheckLayout.numBits);
+    AppendLE32(out, m_hashCheckLayout.offsets[HASH_CHECK]);
+    AppendLE32(out, m_hashCheckLayout.lengths[HASH_CHECK]);
+    AppendLE32(out, static_cast<uint32_t>(m_hashCheckData->GetSize()));
+    AppendLE32(out, static_cast<uint32_t>(m_uniqueFlags.size()));
     for (uint32_t flags : m_uniqueFlags)
-        Put32(out, flags);
+        AppendLE32(out, flags);
     out.insert(out.end(), m_packedData->Data(), m_packedData->Data() + m_packedData->GetSize());
     out.insert(out.end(), m_hashCheckData->Data(), m_hashCheckData->Data() + m_hashCheckData->GetSize());
     TAVRENIK_ASSERT(static_cast<uint32_t>(out.size()) == GetBlockTableBytes());
@@ -267,22 +246,22 @@ std::vector<uint8_t> BlockEntryTable::Serialize() const
 
 std::unique_ptr<BlockEntryTable> BlockEntryTable::Load(const uint8_t* buf, size_t bufsize, uint32_t openFlags)
 {
-    if (bufsize < k_betHeaderSize || Read32(buf) != bufsize)
+    if (bufsize < k_betHeaderSize || ReadLE32(buf) != bufsize)
         return nullptr;
     auto table = std::make_unique<BlockEntryTable>();
-    table->m_numEntries = Read32(buf + 4);
-    table->m_openFlags = Read32(buf + 8);
-    table->m_layout.numBits = Read32(buf + 12);
+    table->m_numEntries = ReadLE32(buf + 4);
+    table->m_openFlags = ReadLE32(buf + 8);
+    table->m_layout.numBits = ReadLE32(buf + 12);
     for (uint32_t f = 0; f < FIELD_COUNT; ++f)
     {
-        table->m_layout.offsets[f] = Read32(buf + 16 + 4 * f);
-        table->m_layout.lengths[f] = Read32(buf + 36 + 4 * f);
+        table->m_layout.offsets[f] = ReadLE32(buf + 16 + 4 * f);
+        table->m_layout.lengths[f] = ReadLE32(buf + 36 + 4 * f);
     }
-    table->m_hashCheckLayout.numBits = Read32(buf + 56);
-    table->m_hashCheckLayout.offsets[HASH_CHECK] = Read32(buf + 60);
-    table->m_hashCheckLayout.lengths[HASH_CHECK] = Read32(buf + 64);
-    const uint32_t hashCheckDataSize = Read32(buf + 68);
-    const uint64_t flagCount = Read32(buf + 72);
+    table->m_hashCheckLayout.numBits = ReadLE32(buf + 56);
+    table->m_hashCheckLayout.offsets[HASH_CHECK] = ReadLE32(buf + 60);
+    table->m_hashCheckLayout.lengths[HASH_CHECK] = ReadLE32(buf + 64);
+    const uint32_t hashCheckDataSize = ReadLE32(buf + 68);
+    const uint64_t flagCount = ReadLE32(buf + 72);
 
     // Every field must lie inside its entry and be at most 64 bits wide.
     if (table->m_layout.numBits > 64 * FIELD_COUNT || table->m_hashCheckLayout.numBits > 64)
@@ -305,7 +284,7 @@ std::unique_ptr<BlockEntryTable> BlockEntryTable::Load(const uint8_t* buf, size_
     if (flagCount * 4 > bufsize - cursor)
         return nullptr;
     for (uint64_t i = 0; i < flagCount; ++i, cursor += 4)
-        table->m_uniqueFlags.push_back(Read32(buf + cursor));
+        table->m_uniqueFlags.push_back(ReadLE32(buf + cursor));
     if (!(table->m_uniqueFlags.size() <= 1 || table->m_layout.GetLength(FLAGS) > 0))
         return nullptr;
     if (table->m_numEntries > 0 && table->m_uniqueFlags.empty())
@@ -381,14 +360,14 @@ uint32_t HashEntryTable::GetHashEntryTableBytes() const
 std::vector<uint8_t> HashEntryTable::Serialize() const
 {
     std::vector<uint8_t> out;
-    Put32(out, GetHashEntryTableBytes());
-    Put32(out, m_numEntries);
-    Put32(out, m_tableSize);
-    Put32(out, m_hashBits);
-    Put32(out, m_layout.numBits);
-    Put32(out, m_layout.offsets[0]);
-    Put32(out, m_layout.lengths[0]);
-    Put32(out, static_cast<uint32_t>(m_packedData->GetSize()));
+    AppendLE32(out, GetHashEntryTableBytes());
+    AppendLE32(out, m_numEntries);
+    AppendLE32(out, m_tableSize);
+    AppendLE32(out, m_hashBits);
+    AppendLE32(out, m_layout.numBits);
+    AppendLE32(out, m_layout.offsets[0]);
+    AppendLE32(out, m_layout.lengths[0]);
+    AppendLE32(out, static_cast<uint32_t>(m_packedData->GetSize()));
     out.insert(out.end(), m_nameHashes.begin(), m_nameHashes.end());
     out.insert(out.end(), m_packedData->Data(), m_packedData->Data() + m_packedData->GetSize());
     TAVRENIK_ASSERT(static_cast<uint32_t>(out.size()) == GetHashEntryTableBytes());
@@ -397,16 +376,16 @@ std::vector<uint8_t> HashEntryTable::Serialize() const
 
 std::unique_ptr<HashEntryTable> HashEntryTable::Load(const uint8_t* buf, size_t bufsize)
 {
-    if (bufsize < k_hetHeaderSize || Read32(buf) != bufsize)
+    if (bufsize < k_hetHeaderSize || ReadLE32(buf) != bufsize)
         return nullptr;
     auto table = std::make_unique<HashEntryTable>();
-    table->m_numEntries = Read32(buf + 4);
-    table->m_tableSize = Read32(buf + 8);
-    table->m_hashBits = Read32(buf + 12);
-    table->m_layout.numBits = Read32(buf + 16);
-    table->m_layout.offsets[0] = Read32(buf + 20);
-    table->m_layout.lengths[0] = Read32(buf + 24);
-    const uint32_t packedDataSize = Read32(buf + 28);
+    table->m_numEntries = ReadLE32(buf + 4);
+    table->m_tableSize = ReadLE32(buf + 8);
+    table->m_hashBits = ReadLE32(buf + 12);
+    table->m_layout.numBits = ReadLE32(buf + 16);
+    table->m_layout.offsets[0] = ReadLE32(buf + 20);
+    table->m_layout.lengths[0] = ReadLE32(buf + 24);
+    const uint32_t packedDataSize = ReadLE32(buf + 28);
     const auto& layout = table->m_layout;
     if (table->m_hashBits <= 8 || table->m_hashBits > 64 || layout.lengths[0] == 0 || layout.lengths[0] > 32 ||
         layout.numBits > 64 ||

@@ -3,12 +3,17 @@
 // carries CRCs, times, MD5s and delta flags of the block entries.
 #include "vessa/VessaFormat.h"
 
+#include "util/LittleEndian.h"
+
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/String.h"
 
 #include <zlib.h>
 
 #include <cstring>
+
+using Tavrenik::Storage::ReadLE32;
+using Tavrenik::Storage::AppendLE32;
 
 namespace Tavrenik::Vessa
 {
@@ -17,19 +22,6 @@ namespace
 
 constexpr uint32_t k_md5Size = 16;
 constexpr uint32_t k_knownAttributes = ATTRIBUTE_CRC | ATTRIBUTE_TIME | ATTRIBUTE_MD5 | ATTRIBUTE_DELTA;
-
-uint32_t Read32(const uint8_t* p)
-{
-    uint32_t value;
-    std::memcpy(&value, p, 4);
-    return value;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 bool IsZero(const uint8_t* bytes, size_t size)
 {
@@ -107,7 +99,7 @@ bool ReadAttributes(const uint8_t* data, uint64_t size, std::vector<BlockEntry>&
     const uint64_t n = entries.size();
     if (size < 8 || size > n * 512 + 8)
         return false;
-    const uint32_t flags = Read32(data + 4);
+    const uint32_t flags = ReadLE32(data + 4);
     const uint64_t deltaBits = (n + 6) / 8;
     uint64_t required = 8;
     if (flags & ATTRIBUTE_CRC)
@@ -126,7 +118,7 @@ bool ReadAttributes(const uint8_t* data, uint64_t size, std::vector<BlockEntry>&
 
     const uint8_t* at = data + 8;
     for (uint64_t i = 0; i < n && (flags & ATTRIBUTE_CRC); ++i, at += 4)
-        entries[i].crc = Read32(at);
+        entries[i].crc = ReadLE32(at);
     for (uint64_t i = 0; i < n && (flags & ATTRIBUTE_TIME); ++i, at += 8)
         std::memcpy(&entries[i].time, at, 8);
     for (uint64_t i = 0; i < n && (flags & ATTRIBUTE_MD5); ++i, at += 16)
@@ -136,7 +128,7 @@ bool ReadAttributes(const uint8_t* data, uint64_t size, std::vector<BlockEntry>&
         for (uint64_t i = 0; i < n; ++i)
         {
             if (wideDelta)
-                entries[i].delta = Read32(at + 4 * i) != 0;
+                entries[i].delta = ReadLE32(at + 4 * i) != 0;
             else
                 entries[i].delta = i + 1 < n && ((at[i / 8] >> (i % 8)) & 1);
         }
@@ -159,11 +151,11 @@ std::vector<uint8_t> WriteAttributes(const std::vector<BlockEntry>& entries)
             flags |= ATTRIBUTE_DELTA;
     }
     std::vector<uint8_t> out;
-    Put32(out, ATTRIBUTES_VERSION);
-    Put32(out, flags);
+    AppendLE32(out, ATTRIBUTES_VERSION);
+    AppendLE32(out, flags);
     if (flags & ATTRIBUTE_CRC)
         for (const BlockEntry& entry : entries)
-            Put32(out, entry.crc);
+            AppendLE32(out, entry.crc);
     if (flags & ATTRIBUTE_TIME)
         for (const BlockEntry& entry : entries)
             for (int i = 0; i < 8; ++i)

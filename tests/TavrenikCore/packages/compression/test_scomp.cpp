@@ -6,6 +6,7 @@
 #include "Tavrenik/Sys/Error.h"
 
 #include "TestSupport.h"
+#include "../StorageTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ using System_SComp::Algorithm;
 
 namespace
 {
+
+using StorageTest::ReadFile;
+using StorageTest::WriteFile;
 
 enum class Kind
 {
@@ -112,18 +116,6 @@ bool DecompressTo(const Bytes& unit, size_t expected, Bytes* plain)
     const bool ok = System_SComp::Decompress(plain->data(), &size, unit.data(), static_cast<uint32_t>(unit.size()));
     plain->resize(expected);
     return ok && size == expected;
-}
-
-void WriteFile(const std::string& path, const Bytes& data)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                static_cast<std::streamsize>(data.size()));
-}
-
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // For every case line "method plain-file unit-file reference-file" the

@@ -3,6 +3,8 @@
 // demand, and the transforms both carry.
 #include "Tavrenik/Storage/Patch.h"
 
+#include "util/LittleEndian.h"
+
 #include "Tavrenik/Sys/Error.h"
 #include "Tavrenik/Sys/String.h"
 #include "Tavrenik/Util/MD5.h"
@@ -10,6 +12,8 @@
 #include <zlib.h>
 
 #include <cstring>
+
+using Tavrenik::Storage::ReadLE32;
 
 namespace Tavrenik::Patch
 {
@@ -25,12 +29,6 @@ constexpr uint32_t k_xfrmHeadSize = 12;
 constexpr uint32_t k_bsdiffHeaderSize = 32;
 constexpr const char* k_courgetteRefusal =
     "Courgette support isn't included in this build, please recompile with Courgette support enabled.";
-
-uint32_t Read32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 uint32_t Crc32(const void* data, uint32_t size)
 {
@@ -50,7 +48,7 @@ bool ApplyZeroRunBsdiff(const uint8_t* data, uint64_t size, uint32_t lengthBias,
 {
     if (size < 4)
         return false;
-    const uint32_t length = Read32(data);
+    const uint32_t length = ReadLE32(data);
     if (length < lengthBias)
         return false;
     std::vector<uint8_t> decoded;
@@ -68,8 +66,8 @@ int64_t FindChunk(PatchReader& reader, uint64_t start, uint32_t wanted)
     uint64_t at = start;
     while (at <= reader.Size() && reader.Size() - at >= 8 && reader.Load(at + 8))
     {
-        const uint32_t tag = Read32(reader.Data() + at);
-        const uint32_t size = Read32(reader.Data() + at + 4);
+        const uint32_t tag = ReadLE32(reader.Data() + at);
+        const uint32_t size = ReadLE32(reader.Data() + at + 4);
         if (tag == wanted)
             return static_cast<int64_t>(at);
         if (tag == TAG_PTCH)
@@ -164,8 +162,8 @@ public:
             uint64_t dataOffset, uint32_t dataSize)
         : m_reader(std::move(reader)), m_transformTag(transformTag), m_dataOffset(dataOffset), m_dataSize(dataSize)
     {
-        m_sourceSize = Read32(ptch + 8);
-        m_targetSize = Read32(ptch + 12);
+        m_sourceSize = ReadLE32(ptch + 8);
+        m_targetSize = ReadLE32(ptch + 12);
         std::memcpy(m_sourceMd5, md5 + 8, 16);
     }
 
@@ -242,7 +240,7 @@ std::unique_ptr<Patch> ReadV2(std::unique_ptr<PatchReader>& reader, std::string*
         return nullptr;
     }
     const uint8_t* head = reader->Data() + xfrm;
-    const uint32_t chunkSize = Read32(head + 4);
+    const uint32_t chunkSize = ReadLE32(head + 4);
     const uint64_t dataOffset = static_cast<uint64_t>(xfrm) + k_xfrmHeadSize;
     // The chunk must hold its own head and lie inside the patch.
     if (chunkSize < k_xfrmHeadSize || chunkSize - k_xfrmHeadSize > reader->Size() - dataOffset)
@@ -254,7 +252,7 @@ std::unique_ptr<Patch> ReadV2(std::unique_ptr<PatchReader>& reader, std::string*
     uint8_t ptchBytes[k_ptchChunkSize], md5Bytes[k_md5ChunkSize];
     std::memcpy(ptchBytes, reader->Data() + ptch, sizeof(ptchBytes));
     std::memcpy(md5Bytes, reader->Data() + md5, sizeof(md5Bytes));
-    const uint32_t transformTag = Read32(head + 8);
+    const uint32_t transformTag = ReadLE32(head + 8);
     return std::make_unique<V2Patch>(std::move(reader), ptchBytes, md5Bytes, transformTag, dataOffset,
                                      chunkSize - k_xfrmHeadSize);
 }
@@ -297,7 +295,7 @@ std::unique_ptr<Patch> ReadLegacy(std::unique_ptr<PatchReader>& reader, std::str
         *message = "Old style patch - Invalid flag for transform type";
     if (!message->empty())
         return nullptr;
-    const uint32_t crc = Read32(header + 4), sourceSize = Read32(header + 8), targetSize = Read32(header + 12);
+    const uint32_t crc = ReadLE32(header + 4), sourceSize = ReadLE32(header + 8), targetSize = ReadLE32(header + 12);
     return std::make_unique<LegacyPatch>(std::move(reader), tag, crc, sourceSize, targetSize);
 }
 

@@ -8,6 +8,7 @@
 #include "Tavrenik/Util/MD5.h"
 
 #include "TestSupport.h"
+#include "../../StorageTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -26,17 +27,8 @@ using namespace Tavrenik::Patch;
 namespace
 {
 
-void WriteFile(const std::string& path, const Bytes& data)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                static_cast<std::streamsize>(data.size()));
-}
-
-Bytes ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using StorageTest::ReadFile;
+using StorageTest::WriteFile;
 
 void Put32(Bytes& out, uint32_t value)
 {
