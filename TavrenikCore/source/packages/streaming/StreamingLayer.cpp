@@ -322,25 +322,7 @@ bool OpWriteAt(FileStackLayer* layer, FileParms* parms)
 
 bool OpShutdown(FileStackLayer* layer, FileParms* parms)
 {
-    Atomic::Store(&State().streamingEnabled, 0);
-    Streaming::Transport::Shutdown();
-    ShutdownStorage();
-    Streaming::DestroyRegistry();
-    {
-        std::lock_guard<std::mutex> guard(s_recordsLock);
-        if (s_records)
-        {
-            for (auto& entry : s_records->records)
-            {
-                StreamingRecord* streaming = StreamingOf(entry.second);
-                if (streaming->streamRefCount != 0)
-                    Debug::AssertMessage("iter->second->streaming->streamRefCount==0", "", __FILE__, __LINE__);
-                FreeRecord(entry.second);
-            }
-            delete s_records;
-            s_records = nullptr;
-        }
-    }
+    ShutdownStreaming();
     return File::Forward(layer, parms);
 }
 
@@ -416,6 +398,29 @@ StreamRecord* StreamingOpen(FileStackLayer* layer, FileParms* parms, const char*
     streaming->name = canonicalPath;
     ++streaming->streamRefCount;
     return record;
+}
+
+void ShutdownStreaming()
+{
+    // A streamed file still open is the caller's fault: named first.
+    {
+        std::lock_guard<std::mutex> guard(s_recordsLock);
+        if (s_records)
+            for (auto& entry : s_records->records)
+                if (StreamingOf(entry.second)->streamRefCount != 0)
+                    Debug::AssertMessage("iter->second->streaming->streamRefCount==0", "", __FILE__, __LINE__);
+    }
+    Atomic::Store(&State().streamingEnabled, 0);
+    Streaming::Transport::Shutdown();
+    ShutdownStorage();
+    Streaming::DestroyRegistry();
+    std::lock_guard<std::mutex> guard(s_recordsLock);
+    if (!s_records)
+        return;
+    for (auto& entry : s_records->records)
+        FreeRecord(entry.second);
+    delete s_records;
+    s_records = nullptr;
 }
 
 size_t OpenStreamedRecordCount()

@@ -29,6 +29,12 @@ const File::FileStackLayer& GetStreamingLayer();
 // not streamed or its storage cannot be opened (the open then passes on).
 File::StreamRecord* StreamingOpen(File::FileStackLayer* layer, File::FileParms* parms, const char* canonicalPath);
 
+// Tears the streaming down (what the layer does at the stack's shut-down):
+// streaming off, the transport's options forgotten, the storage shut down,
+// the streaming registry destroyed and the records freed, each of which must
+// be closed.
+void ShutdownStreaming();
+
 // Open streamed-file records (tests and diagnostics).
 size_t OpenStreamedRecordCount();
 
