@@ -123,6 +123,8 @@ def main():
     args = parser.parse_args()
     Handler.root = args.root
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    # Clients that give up early (time-outs, short answers) are expected.
+    server.handle_error = lambda request, address: None
     server.daemon_threads = True
     port_path = os.path.join(args.dir, "port")
     with open(port_path + ".tmp", "w") as out:
