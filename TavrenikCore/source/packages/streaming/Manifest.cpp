@@ -132,17 +132,6 @@ namespace
 std::recursive_mutex s_registryLock;
 StreamingRegistry* s_registry = nullptr;
 
-bool StartsWithNoCase(const Memory::String& text, const char* prefix)
-{
-    const size_t length = String::Length(prefix);
-    if (text.size() < length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        if (String::ToLowerAscii(text[i]) != String::ToLowerAscii(prefix[i]))
-            return false;
-    return true;
-}
-
 Memory::String Trim(const char* begin, const char* end)
 {
     while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\r'))
@@ -505,6 +494,17 @@ bool LoadManifestFile(const char* manifestPath, const char* streamingRoot, Memor
     if (!read)
         return Refuse(error, 0, "manifest cannot be read");
     return LoadManifestText(text.data(), text.size(), streamingRoot, true, error);
+}
+
+bool StartsWithNoCase(const Memory::String& text, const char* prefix)
+{
+    const size_t length = String::Length(prefix);
+    if (text.size() < length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (String::ToLowerAscii(text[i]) != String::ToLowerAscii(prefix[i]))
+            return false;
+    return true;
 }
 
 bool FindItem(const char* canonicalPath, FileItem& out)

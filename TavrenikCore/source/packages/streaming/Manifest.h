@@ -111,6 +111,9 @@ void SetRandomNumberGenerator(std::unique_ptr<ManifestRandomNumberGenerator> gen
 bool LoadManifestText(const char* text, size_t length, const char* streamingRoot, bool localOrigin,
                       Memory::String* error = nullptr);
 
+// Whether text begins with prefix, letters compared without case.
+bool StartsWithNoCase(const Memory::String& text, const char* prefix);
+
 // A copy of the item at a canonical path.
 bool FindItem(const char* canonicalPath, Manifests::FileItem& out);
 

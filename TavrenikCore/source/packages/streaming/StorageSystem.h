@@ -100,7 +100,6 @@ private:
     Run FindRun(uint32_t from, uint32_t wanted) const;
     ChunkHandle Take(Run run);
 
-    int32_t m_counter = 0;
     Lock::Mutex m_lock{};
     uint8_t* m_pool = nullptr;
     uint8_t* m_markers = nullptr;

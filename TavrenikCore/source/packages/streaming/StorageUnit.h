@@ -62,9 +62,7 @@ private:
     Range MakePlan(int64_t position, int64_t remaining);
     void QueueWrite(ChunkHandle handle, int64_t position, uint32_t length, bool statistics);
 
-    int32_t m_state = 1;
     Memory::String m_name;
-    uint32_t m_word = 0;
     uint64_t m_size = 0;
     uint32_t m_chunkSize;
     int32_t m_refCount = 0;

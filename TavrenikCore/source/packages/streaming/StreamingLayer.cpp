@@ -251,7 +251,8 @@ bool OpGetFileInfo(FileStackLayer* layer, FileParms* parms)
     return true;
 }
 
-bool OpRead(FileStackLayer* layer, FileParms* parms)
+// Reads and writes at the current position: streamed files have none.
+bool OpAtPosition(FileStackLayer* layer, FileParms* parms)
 {
     if (StreamingOf(parms->file))
         return false;
@@ -303,13 +304,6 @@ bool OpDelete(FileStackLayer* layer, FileParms* parms)
     return File::Forward(layer, parms);
 }
 
-bool OpWrite(FileStackLayer* layer, FileParms* parms)
-{
-    if (StreamingOf(parms->file))
-        return false;
-    return File::Forward(layer, parms);
-}
-
 bool OpWriteAt(FileStackLayer* layer, FileParms* parms)
 {
     StreamingRecord* streaming = StreamingOf(parms->file);
@@ -343,10 +337,10 @@ const File::FileStackLayer& GetStreamingLayer()
         set(File::OP_FLUSH, &OpFlush);
         set(File::OP_GET_FILE_INFO, &OpGetFileInfo);
         set(File::OP_OPEN, &OpOpen);
-        set(File::OP_READ, &OpRead);
+        set(File::OP_READ, &OpAtPosition);
         set(File::OP_READ_AT, &OpReadAt);
         set(File::OP_DELETE, &OpDelete);
-        set(File::OP_WRITE, &OpWrite);
+        set(File::OP_WRITE, &OpAtPosition);
         set(File::OP_WRITE_AT, &OpWriteAt);
         set(File::OP_SHUTDOWN, &OpShutdown);
         return record;

@@ -23,17 +23,6 @@ constexpr uint32_t k_errorValue = 21;
 
 Clock s_clock = nullptr;
 
-bool StartsWithNoCase(const Memory::String& text, const char* prefix)
-{
-    const size_t length = String::Length(prefix);
-    if (text.size() < length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        if (String::ToLowerAscii(text[i]) != String::ToLowerAscii(prefix[i]))
-            return false;
-    return true;
-}
-
 const char* ErrorText(int error, uint32_t result)
 {
     switch (error)
@@ -440,7 +429,7 @@ bool HttpSource::Read(void* buffer, int64_t offset, int64_t amount)
         std::lock_guard<std::recursive_mutex> guard(RegistryLock());
         if (StreamingRegistry* registry = GetRegistry(false))
             for (const auto& entry : registry->servers)
-                if (Streaming::Transport::StartsWithNoCase(address, entry.second.location.c_str()))
+                if (Streaming::StartsWithNoCase(address, entry.second.location.c_str()))
                 {
                     attempts = entry.second.maxAttempts;
                     break;
@@ -448,10 +437,10 @@ bool HttpSource::Read(void* buffer, int64_t offset, int64_t amount)
     }
     const auto length = static_cast<uint32_t>(amount);
     bool ok = false;
-    if (Streaming::Transport::StartsWithNoCase(address, "file://"))
+    if (Streaming::StartsWithNoCase(address, "file://"))
         ok = FetchLocalFile(address.c_str(), buffer, offset, length);
-    else if (Streaming::Transport::StartsWithNoCase(address, "http://") ||
-             Streaming::Transport::StartsWithNoCase(address, "https://"))
+    else if (Streaming::StartsWithNoCase(address, "http://") ||
+             Streaming::StartsWithNoCase(address, "https://"))
         ok = Streaming::Transport::DownloadURL(item, address, attempts, buffer, m_size, offset, length);
     if (!ok && !address.empty())
     {
@@ -459,7 +448,7 @@ bool HttpSource::Read(void* buffer, int64_t offset, int64_t amount)
         if (StreamingRegistry* registry = GetRegistry(false))
             for (auto& entry : registry->servers)
                 if (entry.second.canDeactivate >= 1 &&
-                    Streaming::Transport::StartsWithNoCase(address, entry.second.location.c_str()))
+                    Streaming::StartsWithNoCase(address, entry.second.location.c_str()))
                     entry.second.active = 0;
     }
     return ok;

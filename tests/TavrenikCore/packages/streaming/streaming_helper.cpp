@@ -4,10 +4,18 @@
 //                               a handler that prints each assertion
 //   open PATH SIZE ID           opens the partial file and prints
 //                               "readonly=0|1"
+//   stream FOLDER               streams a file from a local manifest in
+//                               FOLDER and returns from main with the storage
+//                               still running, for the exit's own shut-down
+#include "streaming/Manifest.h"
 #include "streaming/PartialFile.h"
 #include "streaming/StorageSystem.h"
 
+#include "Tavrenik/Storage/Streaming.h"
 #include "Tavrenik/Sys/Debug.h"
+#include "Tavrenik/Sys/File.h"
+
+#include <string>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +46,21 @@ int main(int argc, char** argv)
         if (!partial)
             return 2;
         std::printf("readonly=%d\n", partial->IsReadOnly() ? 1 : 0);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "stream") == 0)
+    {
+        const std::string folder = argv[2];
+        if (!Tavrenik::Storage::StartStreaming() ||
+            !Tavrenik::Streaming::LoadManifestFile((folder + "/manifest.txt").c_str(), (folder + "/root").c_str()))
+            return 3;
+        Tavrenik::File::StreamRecord* file = nullptr;
+        if (!Tavrenik::File::Open((folder + "/root/file.bin").c_str(), Tavrenik::File::Mode::read, &file))
+            return 4;
+        char buffer[100];
+        const bool read = Tavrenik::File::ReadBytesAt(file, buffer, 20000, sizeof(buffer), 0);
+        Tavrenik::File::Close(file);
+        std::printf("read=%d\n", read ? 1 : 0);
         return 0;
     }
     return 1;

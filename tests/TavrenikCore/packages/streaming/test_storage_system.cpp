@@ -149,6 +149,22 @@ TEST(StoragePoolAtExit, AChunkStillHeldIsReportedOncePerMarker)
     EXPECT_EQ(leaked.err, "assertion: allocationMarkers[i]==0\nassertion: allocationMarkers[i]==0\n");
 }
 
+TEST(StoragePoolAtExit, StreamingStillRunningAtExitShutsDownCleanly)
+{
+    TestSupport::TempFolder folder("streaming-exit");
+    StreamingTest::WriteAll(folder.path() + "/server/file.bin", StreamingTest::Pattern(50000));
+    StreamingTest::WriteAll(folder.path() + "/manifest.txt", "[server disk]\nlocation=file://" + folder.path() +
+                                                                 "/server/\n[file file.bin]\nsize=50000\naddress=file.bin\n");
+    StreamingTest::ChildResult child = StreamingTest::Run({STREAMING_HELPER, "stream", folder.path()});
+    EXPECT_TRUE(child.Exited(0)) << child.status << child.err;
+    EXPECT_EQ(child.out, "read=1\n");
+    EXPECT_EQ(child.err, "");
+    // The fetched chunk reached the partial file before the exit ended.
+    const std::string onDisk = StreamingTest::ReadAll(folder.path() + "/root/file.bin");
+    ASSERT_EQ(onDisk.size(), 50000u + 1 + 24);
+    EXPECT_EQ(static_cast<uint8_t>(onDisk[50000]), 0x02);
+}
+
 TEST(BitfieldFactory, AllocatesZeroedFieldsAndSetsBitsLeastSignificantFirst)
 {
     IBitfieldFactory& factory = GetBitfieldFactory();
