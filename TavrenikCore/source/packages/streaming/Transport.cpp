@@ -366,7 +366,7 @@ bool DownloadURL(const Manifests::FileItem& item, const Memory::String& address,
             const bool timedOut = callback.ResultCode() == URL::DOWNLOAD_TIMEOUT;
             callback.Reset();
             if (timedOut)
-                callback.SetTimeout(std::min(k_maxTimeoutMs, callback.GetTimeoutMs() * 2));
+                callback.SetTimeout(NextTimeout(callback.GetTimeoutMs()));
         }
         if (success)
         {

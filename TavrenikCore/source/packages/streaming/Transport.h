@@ -28,8 +28,12 @@ struct TransportOptions
 // The process's options (made on first use).
 TransportOptions& Options();
 
-// The doubling per-attempt time-out stops here.
+// The doubling per-attempt time-out stops here, whatever the attempts.
 inline constexpr uint32_t k_maxTimeoutMs = 60000;
+inline uint32_t NextTimeout(uint32_t ms)
+{
+    return ms >= k_maxTimeoutMs / 2 ? k_maxTimeoutMs : ms * 2;
+}
 
 class TransportHttpCallback final : public URL::DownloadCallback
 {

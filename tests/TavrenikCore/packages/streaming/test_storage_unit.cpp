@@ -145,6 +145,35 @@ TEST_F(StorageUnitTest, ATenByteReadFetchesItsChunkAndQueuesOneWrite)
     EXPECT_GE(GetTransferredBytes(), uint64_t{C});
 }
 
+TEST_F(StorageUnitTest, PartialFetchesFeedTheTransferStatistics)
+{
+    MakeUnit(4 * C);
+    struct Calls
+    {
+        std::atomic<int> count{0};
+        std::atomic<uint64_t> total{0};
+    } calls;
+    SetProgressCallback(
+        [](void* context, uint64_t, uint64_t total) {
+            auto* c = static_cast<Calls*>(context);
+            ++c->count;
+            c->total = total;
+        },
+        &calls);
+    const uint64_t before = GetTransferredBytes();
+    ReadBack(5, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ReadBack(C + 5, 5);
+    SetProgressCallback(nullptr, nullptr);
+    EXPECT_EQ(GetTransferredBytes() - before, uint64_t{2 * C});
+    EXPECT_EQ(calls.count.load(), 1) << "the next call waits five seconds";
+    EXPECT_EQ(calls.total.load(), before + C);
+    EXPECT_GT(GetTransferRate(), 0u);
+    // Whole-chunk pieces go to the store without the statistics step.
+    ReadBack(2 * C, 2 * C);
+    EXPECT_EQ(GetTransferredBytes() - before, uint64_t{2 * C});
+}
+
 TEST_F(StorageUnitTest, ReadsAcrossPresentAndMissingChunksUseEachPieceKind)
 {
     const uint64_t size = 5 * uint64_t{C} + 300;

@@ -221,6 +221,19 @@ TEST_F(TransportTest, ReadsMapOntoPartFilesAndTheirChecksums)
     EXPECT_EQ(one[0].wanted, 20u);
 }
 
+TEST(TransportTimeout, DoublesUpToItsCap)
+{
+    uint32_t ms = 10000;
+    std::vector<uint32_t> seen;
+    for (int attempt = 0; attempt < 40; ++attempt)
+        seen.push_back(ms = Transport::NextTimeout(ms));
+    EXPECT_EQ(seen[0], 20000u);
+    EXPECT_EQ(seen[1], 40000u);
+    EXPECT_EQ(seen[2], Transport::k_maxTimeoutMs);
+    EXPECT_EQ(seen.back(), Transport::k_maxTimeoutMs) << "no overflow after many attempts";
+    EXPECT_EQ(Transport::NextTimeout(0xFFFFFFFFu), Transport::k_maxTimeoutMs);
+}
+
 TEST_F(TransportTest, ChunkChecksAgreeWithHashlib)
 {
     const std::string data = Pattern(3000, 5);
