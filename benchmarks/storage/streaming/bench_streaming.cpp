@@ -1,9 +1,10 @@
 // Streaming a 64 MiB file from the loopback range server through the file
 // stack into a partial file, against curl fetching the same byte ranges from
 // the same server in one process (connections kept), each range into a file.
-// Two layouts: plain ranges, and 64 KiB part files with an MD5 text behind
-// every chunk (checked by the streaming side only). Prints our throughput as
-// a ratio of curl's.
+// Two layouts: plain ranges, and 4 MiB part files with an MD5 text behind
+// every chunk (checked by the streaming side only). The core's URL client
+// opens a connection per request, so curl also runs with "Connection: close"
+// on every range; the ratios against both are printed.
 #include "streaming/Manifest.h"
 #include "streaming/StreamingLayer.h"
 
@@ -100,10 +101,10 @@ void Streamed(benchmark::State& state, const char* name)
 }
 
 // One curl process fetching the ranges the streaming side asks for.
-void Curl(benchmark::State& state, bool parts)
+void Curl(benchmark::State& state, bool parts, bool close)
 {
     Setup& setup = Shared();
-    const std::string config = setup.folder.path() + "/curl.cfg";
+    const std::string config = setup.folder.path() + (close ? "/curl-close.cfg" : "/curl.cfg");
     const std::string outputs = setup.folder.path() + "/curl-out";
     std::filesystem::create_directories(outputs);
     {
@@ -126,8 +127,9 @@ void Curl(benchmark::State& state, bool parts)
                 last = at + k_read - 1;
                 url = setup.server->Url("/plain.bin");
             }
-            std::fprintf(out, "url = \"%s\"\nrange = \"%zu-%zu\"\noutput = \"%s/%zu\"\n%s", url.c_str(), first, last,
-                         outputs.c_str(), n, at + k_read < k_size ? "next\n" : "");
+            std::fprintf(out, "url = \"%s\"\nrange = \"%zu-%zu\"\noutput = \"%s/%zu\"\n%s%s", url.c_str(), first,
+                         last, outputs.c_str(), n, close ? "header = \"Connection: close\"\n" : "",
+                         at + k_read < k_size ? "next\n" : "");
         }
         std::fclose(out);
     }
@@ -142,7 +144,7 @@ void Curl(benchmark::State& state, bool parts)
             return;
         }
         state.SetIterationTime(seconds);
-        Note(std::string("curl ") + (parts ? "parts.bin" : "plain.bin"), seconds);
+        Note(std::string(close ? "curl-close " : "curl ") + (parts ? "parts.bin" : "plain.bin"), seconds);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k_size));
 }
@@ -150,9 +152,11 @@ void Curl(benchmark::State& state, bool parts)
 } // namespace
 
 BENCHMARK_CAPTURE(Streamed, plain, "plain.bin")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Curl, plain, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Curl, plain, false, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Curl, plain_close, false, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(Streamed, parts, "parts.bin")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Curl, parts, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Curl, parts, true, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Curl, parts_close, true, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
@@ -162,9 +166,12 @@ int main(int argc, char** argv)
     {
         const auto ours = s_best.find(std::string("streamed ") + name);
         const auto curl = s_best.find(std::string("curl ") + name);
-        if (ours != s_best.end() && curl != s_best.end())
-            std::printf("%s: streamed %.0f MB/s, curl %.0f MB/s, ratio %.2fx (best of runs)\n", name,
-                        k_size / ours->second / 1e6, k_size / curl->second / 1e6, curl->second / ours->second);
+        const auto closing = s_best.find(std::string("curl-close ") + name);
+        if (ours != s_best.end() && curl != s_best.end() && closing != s_best.end())
+            std::printf("%s: streamed %.0f MB/s; curl %.0f MB/s (ratio %.2fx), curl with a connection per range "
+                        "%.0f MB/s (ratio %.2fx); best of runs\n",
+                        name, k_size / ours->second / 1e6, k_size / curl->second / 1e6, curl->second / ours->second,
+                        k_size / closing->second / 1e6, closing->second / ours->second);
     }
     benchmark::Shutdown();
     return 0;
