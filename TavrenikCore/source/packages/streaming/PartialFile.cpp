@@ -511,6 +511,8 @@ bool PartialFile::RebuildHeader()
     }
     if (ok)
         ok = FlushFile();
+    if (ok && m_lockFile)
+        ::futimens(m_lockFile->handle, nullptr); // the bit field was written
     if (!ok)
         Error::PushError(0, "Storage::PartialFile::RebuildHeader - Failed to write to disk", 0);
     return ok;
