@@ -322,8 +322,11 @@ void LocalBitfieldFactory::Free(Bitfield* bits)
 
 IBitfieldFactory& GetBitfieldFactory()
 {
-    static LocalBitfieldFactory factory;
-    return factory;
+    // Never destroyed: partial files still free their fields during the
+    // shut-downs at exit, after ordinary statics are gone.
+    alignas(LocalBitfieldFactory) static unsigned char storage[sizeof(LocalBitfieldFactory)];
+    static LocalBitfieldFactory* factory = new (storage) LocalBitfieldFactory();
+    return *factory;
 }
 
 void SetBit(Bitfield& bits, uint32_t index)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace Tavrenik::Streaming::Transport
 {
@@ -57,8 +58,10 @@ Memory::String& ThreadTarget()
 
 TransportOptions& Options()
 {
-    static TransportOptions options;
-    return options;
+    // Never destroyed: the streaming's tear-down at exit still reads it.
+    alignas(TransportOptions) static unsigned char storage[sizeof(TransportOptions)];
+    static TransportOptions* options = new (storage) TransportOptions();
+    return *options;
 }
 
 void SetClock(Clock clock)
