@@ -390,15 +390,16 @@ TEST_F(TransportServerTest, ASmallerRangeThanAskedIsReportedShort)
 
 TEST_F(TransportServerTest, ATimedOutAttemptDoublesTheNextTimeOut)
 {
-    Transport::Options().timeoutMs = 300;
-    server->Fault("delay", 2, 500);
+    Transport::Options().timeoutMs = 600;
+    server->Fault("delay", 2, 900);
     std::string out;
-    // Attempt 1 gives up after 300 ms; attempt 2 waits 600 ms, long enough.
+    // Attempt 1 gives up after 600 ms; attempt 2 waits 1200 ms, long enough.
     EXPECT_TRUE(Read("plain.bin", 0, 100, out)) << LastErrorText();
     EXPECT_EQ(out, plain.substr(0, 100));
     EXPECT_EQ(server->Log().size(), 2u);
 
     server->ClearLog();
+    Transport::Options().timeoutMs = 200; // 200, 400 and 800 ms: each too short
     server->Fault("delay", 3, 1500);
     EXPECT_FALSE(Read("plain.bin", 0, 100, out));
     EXPECT_EQ(LastErrorText(), "DownloadURL failed - Timed out - " + std::string(server->Url("/plain.bin").c_str()));
