@@ -8,18 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-const std::string& Folder()
+// One folder for every run (in memory where there is such a folder: the
+// header write flushes), one file name per process.
+const std::string& FilePath()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz-partial-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+    static const std::string path = [] {
+        std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm/tavrenik-fuzz-partial" : "/tmp/tavrenik-fuzz-partial";
+        mkdir(folder.c_str(), 0700);
+        return folder + "/file-" + std::to_string(getpid()) + ".bin";
     }();
-    return folder;
+    return path;
 }
 } // namespace
 
@@ -29,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
     PartialFile::SetRetrySleep([](uint32_t) {});
-    const std::string path = Folder() + "/file.bin";
+    const std::string& path = FilePath();
     if (FILE* out = std::fopen(path.c_str(), "wb"))
     {
         std::fwrite(data, 1, size, out);
