@@ -303,12 +303,13 @@ bool CreateOneDirectory(const char* systemPath, bool shared)
             ::chmod(systemPath, 02775); // group-writable, new entries keep the group
         return true;
     }
-    if (errno == EEXIST)
+    // A refusal counts only when the folder is already there.
+    if (errno == EEXIST || errno == EACCES)
     {
         struct stat st;
         return ::stat(systemPath, &st) == 0 && S_ISDIR(st.st_mode);
     }
-    return errno == EACCES;
+    return false;
 }
 
 // Requests sent back through the global stack.
@@ -725,17 +726,10 @@ bool OpGetRootLength(FileStackLayer*, FileParms* parms)
 
 bool OpIsAbsolutePath(FileStackLayer*, FileParms* parms)
 {
+    // Any path from the root is absolute, the root itself too.
     const char* path = parms->path;
     if (path && IsSeparator(path[0]))
-    {
-        if (IsSeparator(path[1]))
-        {
-            if (path[2])
-                return true;
-        }
-        else if (path[1])
-            return true;
-    }
+        return true;
     return Fail(ERROR_BAD);
 }
 
@@ -793,12 +787,11 @@ bool OpMakeAbsolutePath(FileStackLayer*, FileParms* parms)
             continue;
         if (length == 2 && start[0] == '.' && start[1] == '.')
         {
+            // Drop the last component and the separator before it.
+            while (out > rootLength && result[out - 1] != '/')
+                --out;
             if (out > rootLength)
-            {
-                --out; // the separator behind the last component
-                while (out > rootLength && result[out - 1] != '/')
-                    --out;
-            }
+                --out;
             continue;
         }
         if (out > rootLength && result[out - 1] != '/')

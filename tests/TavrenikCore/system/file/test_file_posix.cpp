@@ -3,6 +3,7 @@
 // and removal, moves that never replace, paths that do not fit, attributes
 // and times, reopening, growing files, path rules and canonical paths.
 #include "file_test_support.h"
+#include "../../ThreadCapabilities.h"
 
 #include "Tavrenik/Sys/Error.h"
 #include "Tavrenik/Sys/File.h"
@@ -543,6 +544,36 @@ TEST_F(FilePosix, SharedFoldersAreGroupWritableAtMost)
     EXPECT_EQ(ModeBits(m_dir / "plain") & 0002, 0u);
 }
 
+// A folder where the user may not write is not made, and that is a failure;
+// a folder that is already there still counts, refused or not.
+TEST_F(FilePosix, RefusedFolderCreationFails)
+{
+    const std::string locked = m_dir / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((locked + "/there").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0500), 0);
+    TestSupport::ScopedCapabilityDrop asUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
+    ASSERT_TRUE(geteuid() != 0 || asUser.Dropped());
+    struct Case
+    {
+        std::string path;
+        bool recursive;
+        bool made;
+    };
+    const Case cases[] = {
+        {locked + "/new", false, false},
+        {locked + "/new", true, false},
+        {locked + "/new/deeper", true, false},
+        {locked + "/there", false, true},
+        {locked + "/there", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(File::CreateDirectory(c.path.c_str(), c.recursive, false), c.made) << c.path;
+        EXPECT_EQ(File::IsDirectory(c.path.c_str()), c.made) << c.path;
+    }
+}
+
 // A link inside the tree is removed as a link; what it points at survives.
 TEST_F(FilePosix, TreeRemovalDoesNotFollowLinks)
 {
@@ -929,7 +960,7 @@ TEST(FilePaths, AbsoluteAndRootLength)
         uint32_t root;
     };
     const Case cases[] = {
-        {"/", false, 1},
+        {"/", true, 1},
         {"/a", true, 1},
         {"\\a\\b", true, 1},
         {"a/b", false, 0},
@@ -939,7 +970,7 @@ TEST(FilePaths, AbsoluteAndRootLength)
         {"//host/share", true, 13},
         {"\\\\host\\share\\x", true, 13},
         {"//host", true, 7},
-        {"//", false, 3},
+        {"//", true, 3},
     };
     for (const Case& c : cases)
     {
@@ -965,6 +996,13 @@ TEST_F(FilePosix, MakeAbsolutePath)
         {"\\x\\\\y", "/x/y"},
         {"/..", "/"},
         {".", m_dir.Path()},
+        {"/ab/cd/..", "/ab"},
+        {"/a/b/c/../..", "/a"},
+        {"/a/b/../..", "/"},
+        {"/a/b/../../", "/"},
+        {"/a/b/../", "/a/"},
+        {"a/..", m_dir.Path()},
+        {"//host/share/x/..", "//host/share"},
     };
     for (const Case& c : cases)
     {
@@ -1012,6 +1050,7 @@ TEST_F(FilePosix, CanonicalPaths)
     EXPECT_TRUE(File::PopLayer(pushed));
 
     EXPECT_EQ(std::string(Inode::GetCanonicalPath("/A/B").c_str()), "\\a\\b");
+    EXPECT_EQ(std::string(Inode::GetCanonicalPath("/A/B/C/..").c_str()), "\\a\\b"); // one key per folder
     EXPECT_TRUE(Inode::GetCanonicalPath("").empty());
     EXPECT_TRUE(Inode::GetCanonicalPath(std::string(300, 'x').c_str()).empty()); // does not fit 260 bytes
 }
