@@ -25,6 +25,10 @@ ThreadRecord* CreateRecord(ThreadFunction entry, void* argument, const char* nam
 // One reference less; the last one closes the handle, unregisters and frees.
 void DropReference(ThreadRecord* record);
 
+// Returns once the pool task has ended (its state is below zero); the caller
+// holds a reference to it.
+void WaitForTaskEnd(ThreadRecord* task);
+
 // Thread-local storage's part of the registry set-up: the key whose
 // destructor plays the thread-detach callback.
 void InitThreadLocalStorage();

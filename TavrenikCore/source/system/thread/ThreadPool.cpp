@@ -11,6 +11,8 @@
 
 #include "Tavrenik/Sys/Process.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <new>
 
 namespace Tavrenik::Thread
@@ -38,7 +40,41 @@ void StoreTask(PoolWorker* worker, ThreadRecord* task)
     __atomic_store_n(&worker->task, task, __ATOMIC_SEQ_CST);
 }
 
+// Joiners of pool tasks wait here for their own task's end, not for the
+// worker's next ready signal (which the next Run may take). Never destroyed:
+// workers may end tasks while the program exits.
+struct TaskEnds
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+};
+TaskEnds& TheTaskEnds()
+{
+    static TaskEnds* ends = new TaskEnds();
+    return *ends;
+}
+
+void EndTask(ThreadRecord* task)
+{
+    TaskEnds& ends = TheTaskEnds();
+    {
+        std::lock_guard<std::mutex> lock(ends.mutex);
+        Atomic::Store(&task->state, THREAD_STATE_ENDED);
+    }
+    ends.ended.notify_all();
+}
+
 } // namespace
+
+namespace Internal
+{
+void WaitForTaskEnd(ThreadRecord* task)
+{
+    TaskEnds& ends = TheTaskEnds();
+    std::unique_lock<std::mutex> lock(ends.mutex);
+    ends.ended.wait(lock, [task] { return Atomic::Load(&task->state) < 0; });
+}
+} // namespace Internal
 
 ThreadPool::ThreadPool(uint32_t initialWorkers, uint32_t workerLimit, uint32_t, uint32_t,
                        const Affinity& affinity)
@@ -275,7 +311,7 @@ uint32_t PoolWorkerMain(void* argument)
         SetPriority(self, worker->savedPriority);
         SetAffinity(self, worker->savedAffinity);
 
-        Atomic::Store(&task->state, THREAD_STATE_ENDED);
+        EndTask(task);
         Internal::DropReference(task);
         StoreTask(worker, nullptr);
         worker->taskFunction = nullptr;
