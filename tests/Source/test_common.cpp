@@ -286,6 +286,18 @@ TEST(Sizes, ByteSizeTable)
     for (const Case& c : cases)
         EXPECT_EQ(FormatByteSize(c.bytes), c.text) << c.bytes;
     EXPECT_EQ(FormatLocaleNumber(0, 1, true, 3), "--");
+    // Units far beyond the byte units: the value shrinks to nothing.
+    const struct
+    {
+        int64_t value;
+        int unit;
+        const char* text;
+    } units[] = {
+        {INT64_MAX, 6, "9.23"}, {INT64_MAX, 7, "0.01"}, {INT64_MAX, 8, "0.00"}, {INT64_MAX, 13, "0.00"},
+        {1500, 42, "0.00"},     {1500, 43, "0.00"},     {1500, 1000, "0.00"},   {1500, -1, "1500"},
+    };
+    for (const auto& u : units)
+        EXPECT_EQ(FormatLocaleNumber(u.value, u.unit, false, 3), u.text) << u.value << " unit " << u.unit;
     EXPECT_EQ(SizeUnitIndex(0), 1);
     EXPECT_EQ(SizeUnitIndex(1099511627776), 0);
     EXPECT_EQ(SizeUnitName(4), "");
