@@ -25,6 +25,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <new>
+#include <string>
+#include <vector>
+
 namespace Tavrenik::File::Internal
 {
 
@@ -323,14 +327,15 @@ bool StackRequest(FileParms& parms)
     return Request(&parms);
 }
 
-// Recursive removal: the walk's state.
+// Tree removal keeps its folders on a heap stack, not the call stack, so a
+// deep tree cannot overflow a thread's stack. The walk of one folder deletes
+// its files and notes its subfolders.
 struct TreeContext
 {
     bool ok;
     bool force;
+    std::vector<std::string>* subfolders;
 };
-
-bool RemoveDirectoryTree(const char* path, bool force);
 
 bool RemoveTreeEntry(const FileEnumEntry* entry)
 {
@@ -352,8 +357,7 @@ bool RemoveTreeEntry(const FileEnumEntry* entry)
     }
     if (entry->isDirectory)
     {
-        if (!RemoveDirectoryTree(child, context->force))
-            context->ok = false;
+        context->subfolders->emplace_back(child);
         return true;
     }
     if (context->force)
@@ -374,46 +378,121 @@ bool RemoveTreeEntry(const FileEnumEntry* entry)
     return true;
 }
 
-// Removes a folder and everything in it. Links are removed, never followed:
-// a link given as the folder itself is removed as a link.
-bool RemoveDirectoryTree(const char* path, bool force)
+enum class TreeStep
+{
+    failed,  // the folder stays
+    removed, // gone already (a link)
+    walked   // its files are gone, its subfolders noted
+};
+
+// The first visit of one folder of the tree. A link given as the folder is
+// removed as a link, never followed.
+TreeStep WalkTreeFolder(const char* path, bool force, bool& ok, std::vector<std::string>& subfolders)
 {
     char systemPath[k_pathBuffer];
     if (!SystemPath(path, systemPath))
-        return false;
+        return TreeStep::failed;
     size_t length = String::Length(systemPath);
     while (length > 1 && systemPath[length - 1] == '/')
         systemPath[--length] = 0;
     struct stat st;
     if (::lstat(systemPath, &st) == 0 && S_ISLNK(st.st_mode))
-        return ::unlink(systemPath) == 0 || Fail(ERROR_BAD);
+    {
+        if (::unlink(systemPath) == 0)
+            return TreeStep::removed;
+        Fail(ERROR_BAD);
+        return TreeStep::failed;
+    }
 
     if (StackFileType(path) != TYPE_DIRECTORY)
-        return false;
+        return TreeStep::failed;
     char folder[k_pathBuffer];
     String::Copy(folder, path, sizeof(folder));
     const size_t folderLength = String::Length(folder);
     if (folderLength == 0 || !IsSeparator(folder[folderLength - 1]))
     {
         if (folderLength + 2 > sizeof(folder))
-            return Fail(ERROR_BAD);
+        {
+            Fail(ERROR_BAD);
+            return TreeStep::failed;
+        }
         folder[folderLength] = '/';
         folder[folderLength + 1] = 0;
     }
-    TreeContext context{true, force};
+    TreeContext context{true, force, &subfolders};
     FileParms walk{};
     walk.op = OP_FOR_EACH_FILE;
     walk.path = folder;
     walk.mode = 1;
     walk.enumCallback = &RemoveTreeEntry;
     walk.enumContext = &context;
-    const bool walked = StackRequest(walk);
-    if (!walked || !context.ok)
-        return false;
-    FileParms remove{};
-    remove.op = OP_REMOVE_DIRECTORY;
-    remove.path = folder;
-    return StackRequest(remove);
+    if (!StackRequest(walk))
+        return TreeStep::failed;
+    ok = context.ok;
+    return TreeStep::walked;
+}
+
+// Removes a folder and everything in it. A folder whose contents could not
+// all be removed stays (and so do its parents); the rest of the tree goes.
+bool RemoveDirectoryTree(const char* path, bool force)
+{
+    struct Frame
+    {
+        std::string folder;
+        size_t parent;
+        bool walked = false;
+        bool ok = true; // everything in it is gone so far
+    };
+    constexpr size_t k_noParent = ~size_t{0};
+    try
+    {
+        std::vector<Frame> frames;
+        frames.push_back(Frame{path, k_noParent});
+        std::vector<std::string> subfolders;
+        bool removedRoot = false;
+        while (!frames.empty())
+        {
+            const size_t index = frames.size() - 1;
+            bool removed;
+            if (!frames[index].walked)
+            {
+                frames[index].walked = true;
+                subfolders.clear();
+                bool ok = true;
+                const TreeStep step = WalkTreeFolder(frames[index].folder.c_str(), force, ok, subfolders);
+                if (step == TreeStep::walked)
+                {
+                    frames[index].ok = ok;
+                    for (std::string& subfolder : subfolders)
+                        frames.push_back(Frame{std::move(subfolder), index});
+                    continue; // the folder itself goes once its subfolders have
+                }
+                removed = step == TreeStep::removed;
+            }
+            else
+            {
+                removed = false;
+                if (frames[index].ok)
+                {
+                    FileParms remove{};
+                    remove.op = OP_REMOVE_DIRECTORY;
+                    remove.path = frames[index].folder.c_str();
+                    removed = StackRequest(remove);
+                }
+            }
+            const size_t parent = frames[index].parent;
+            frames.pop_back();
+            if (parent == k_noParent)
+                removedRoot = removed;
+            else if (!removed)
+                frames[parent].ok = false;
+        }
+        return removedRoot;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail(ERROR_BAD);
+    }
 }
 
 bool CheckFile(StreamRecord* file)

@@ -7,6 +7,7 @@
 
 #include "Tavrenik/Sys/Error.h"
 #include "Tavrenik/Sys/File.h"
+#include "Tavrenik/Sys/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -629,6 +630,51 @@ TEST_F(FilePosix, TreeRemovalLeavesNamesWithBackslashesAlone)
     EXPECT_EQ(ReadWhole(victimFolder + "/inside"), "keep");
     EXPECT_FALSE(Exists(tree + "/plain")) << "the rest of the tree still goes";
     EXPECT_TRUE(Exists(tree + "/..\\victim"));
+}
+
+// A tree 230 folders deep (about as deep as a folder walk's 512-byte paths
+// reach) goes on a core thread with a 512 KiB stack; a folder that cannot be
+// emptied keeps itself and its parents, the rest goes.
+TEST_F(FilePosix, DeepTreesGoWithoutDeepRecursion)
+{
+    const std::string tree = m_dir / "deep";
+    std::string folder = tree;
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (int level = 0; level < 230; ++level)
+    {
+        folder += "/d";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << level;
+        WriteWhole(folder + "/f", "x");
+    }
+    struct Job
+    {
+        std::string path;
+        bool removed = false;
+    } job{tree};
+    Tavrenik::Thread::ThreadRecord* thread = nullptr;
+    ASSERT_TRUE(Tavrenik::Thread::CreateThread(
+        [](void* argument) -> uint32_t
+        {
+            auto* j = static_cast<Job*>(argument);
+            j->removed = RemoveTree(j->path);
+            return 0;
+        },
+        &job, &thread, "tree removal", 0, 512u << 10));
+    EXPECT_TRUE(Tavrenik::Thread::Join(thread));
+    Tavrenik::Thread::ReleaseThread(thread);
+    EXPECT_TRUE(job.removed);
+    EXPECT_FALSE(Exists(tree));
+
+    const std::string mixed = m_dir / "mixed";
+    ASSERT_TRUE(File::MakeDirectory((mixed + "/a/b").c_str(), true));
+    ASSERT_TRUE(File::MakeDirectory((mixed + "/c/e").c_str(), true));
+    WriteWhole(mixed + "/a/b/bad\\name", "stays");
+    WriteWhole(mixed + "/a/b/plain", "goes");
+    WriteWhole(mixed + "/c/e/file", "goes");
+    EXPECT_FALSE(RemoveTree(mixed));
+    EXPECT_TRUE(Exists(mixed + "/a/b/bad\\name"));
+    EXPECT_FALSE(Exists(mixed + "/a/b/plain"));
+    EXPECT_FALSE(Exists(mixed + "/c"));
 }
 
 TEST_F(FilePosix, MoveNeverReplaces)
