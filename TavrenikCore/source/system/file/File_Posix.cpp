@@ -25,6 +25,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <new>
 #include <string>
 #include <vector>
@@ -179,6 +180,29 @@ void RefreshInfo(StreamRecord* file)
     file->infoValid = 1;
 }
 
+std::atomic<Internal::ShareLockCall> s_shareLock{&::flock};
+std::atomic<bool> s_unlockedNoted{false};
+
+// Takes the share-mode lock. A file system that has no flock (NFS without a
+// lock daemon, say) refuses every lock: files there are opened without the
+// share-mode emulation, and that is said once.
+int TakeShareLock(int handle, int operation)
+{
+    int locked;
+    do
+        locked = s_shareLock.load()(handle, operation);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0)
+        return 0;
+    const int error = errno;
+    if (error != ENOLCK && error != EOPNOTSUPP)
+        return error;
+    if (!s_unlockedNoted.exchange(true))
+        std::fprintf(stderr, "File share modes are not enforced: this file system refuses locks (%s)\n",
+                     std::strerror(error));
+    return 0;
+}
+
 // Opens a system path with a core mode: creation as the mode says, the share
 // lock, then truncation (so an open refused for sharing loses no data).
 // Returns 0 and the descriptor, or the errno of the failure.
@@ -226,12 +250,8 @@ int OpenSystem(const char* systemPath, uint32_t mode, int* out)
         ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
 
     const int lock = (mode & (Mode::shareRead | Mode::shareWrite)) ? LOCK_SH : LOCK_EX;
-    int locked;
-    do
-        locked = ::flock(handle, lock | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0)
-        return refuse(errno);
+    if (const int error = TakeShareLock(handle, lock | LOCK_NB))
+        return refuse(error);
 
     if (truncateAfter && ::ftruncate(handle, 0) != 0)
         return refuse(errno);
@@ -1272,4 +1292,8 @@ bool OpShutdown(FileStackLayer*, FileParms*)
     return TableReport();
 }
 
+ShareLockCall SetShareLockCall(ShareLockCall call)
+{
+    return s_shareLock.exchange(call != nullptr ? call : &::flock);
+}
 } // namespace Tavrenik::File::Internal

@@ -3,6 +3,7 @@
 // and removal, moves that never replace, paths that do not fit, attributes
 // and times, reopening, growing files, path rules and canonical paths.
 #include "file_test_support.h"
+#include "system/file/FileInternal.h"
 #include "../../ThreadCapabilities.h"
 
 #include "Tavrenik/Sys/Error.h"
@@ -366,6 +367,56 @@ TEST_F(FilePosix, ExclusiveOpenFailsForASecondOpener)
     EXPECT_TRUE(File::Close(first));
     EXPECT_TRUE(File::Close(second));
     EXPECT_EQ(RunCommand("flock -n " + Quoted(path) + " true"), 0);
+}
+
+namespace
+{
+int g_lockError = 0;
+int RefusingLock(int, int)
+{
+    errno = g_lockError;
+    return -1;
+}
+} // namespace
+
+// A file system without flock (NFS without a lock daemon) refuses every lock
+// with ENOLCK or EOPNOTSUPP: files there still open, without the share-mode
+// emulation, and that is said once. Any other refusal still refuses the open.
+TEST_F(FilePosix, FileSystemsWithoutLocksStillOpen)
+{
+    const std::string path = m_dir / "unlocked";
+    WriteWhole(path, "data");
+    const File::Internal::ShareLockCall previous = File::Internal::SetShareLockCall(&RefusingLock);
+    testing::internal::CaptureStderr();
+    const struct
+    {
+        int error;
+        bool opens;
+    } cases[] = {{ENOLCK, true}, {EOPNOTSUPP, true}, {EWOULDBLOCK, false}, {ENOLCK, true}};
+    for (const auto& c : cases)
+    {
+        g_lockError = c.error;
+        File::StreamRecord* first = nullptr;
+        File::StreamRecord* second = nullptr;
+        EXPECT_EQ(File::Open(path.c_str(), File::Mode::read | File::Mode::write, &first), c.opens) << c.error;
+        EXPECT_EQ(File::Open(path.c_str(), File::Mode::read, &second), c.opens) << c.error;
+        if (first)
+        {
+            EXPECT_TRUE(File::Close(first));
+        }
+        if (second)
+        {
+            EXPECT_TRUE(File::Close(second));
+        }
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    File::Internal::SetShareLockCall(previous);
+    EXPECT_EQ(ReadWhole(path), "data");
+    size_t lines = 0;
+    for (size_t at = said.find("share modes are not enforced"); at != std::string::npos;
+         at = said.find("share modes are not enforced", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << said;
 }
 
 // flock(1) holds the lock itself (-o) until its command ends, which is when
