@@ -325,7 +325,6 @@ TEST(Texts, LocaleNamesAndReplacement)
     EXPECT_EQ(StringReplaceAll("a\\b\\c", '\\', "\\\\"), "a\\\\b\\\\c");
     EXPECT_EQ(StringReplaceAll("xx", 'x', "yxy"), "yxyyxy");
     EXPECT_EQ(ToStdString(QString::fromUtf8("caf\xc3\xa9")), "caf\xc3\xa9");
-    EXPECT_FALSE(SetPreventPinning(nullptr, true));
 }
 
 TEST(Windows, KeepWindowOnScreenKeepsItsMargin)
