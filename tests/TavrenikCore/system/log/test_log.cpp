@@ -734,7 +734,9 @@ TEST_F(LogTest, LongEntriesOfManyProcessesStayWhole)
         run.join();
     ASSERT_EQ(succeeded.load(), k_processes);
 
-    const std::regex entry(R"(\d\d:\d\d:\d\d\.\d{4} P(\d+) T(\d+) E(\d+) (x*))");
+    // The head is matched by a pattern, the long payload by a plain scan (a
+    // pattern over 9000 bytes would recurse too deep).
+    const std::regex head(R"(\d\d:\d\d:\d\d\.\d{4} P(\d+) T(\d+) E(\d+))");
     std::set<std::tuple<int, int, int>> seen;
     std::set<int> processes;
     std::istringstream in(ReadFile(file));
@@ -744,8 +746,13 @@ TEST_F(LogTest, LongEntriesOfManyProcessesStayWhole)
     {
         if (line.empty() || line[0] == '#')
             continue;
+        const size_t mark = line.find(" E");
+        const size_t blank = mark == std::string::npos ? mark : line.find(' ', mark + 1);
         std::smatch parts;
-        if (!std::regex_match(line, parts, entry) || parts[4].length() != k_size)
+        const std::string start = line.substr(0, blank);
+        if (blank == std::string::npos || !std::regex_match(start, parts, head) ||
+            line.size() - blank - 1 != static_cast<size_t>(k_size) ||
+            line.find_first_not_of('x', blank + 1) != std::string::npos)
         {
             ++torn;
             continue;
