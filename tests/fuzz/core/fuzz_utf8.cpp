@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         size_t asciiIn = 0, asciiOut = 0;
         for (size_t i = 0; i < consumed; ++i)
-            asciiIn += data[i] < 0x80;
+            asciiIn += data[i] != 0 && data[i] < 0x80;
         for (size_t i = 0; i < written; ++i)
-            asciiOut += wide[i] < 0x80;
+            asciiOut += wide[i] != 0 && wide[i] < 0x80; // a written terminator is not counted
         if (asciiOut > asciiIn)
             abort();
         std::vector<char> back(4 * written + 4);
