@@ -6,6 +6,8 @@
 // line as a multiple of the plain logger's.
 #include "Tavrenik/Sys/Log.h"
 
+#include "../support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -103,13 +105,7 @@ template <class Body> double TimedThreads(int threads, Body body)
 
 std::map<int, std::vector<double>> g_core, g_plain; // microseconds per line, by thread count
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchSupport::Median;
 
 void BM_LogLines(benchmark::State& state)
 {
@@ -165,11 +161,8 @@ BENCHMARK(BM_LogLines)->Arg(1)->Arg(8)->Iterations(ROUNDS)->UseRealTime()->Unit(
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!BenchSupport::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     for (int threads : {1, 8})
         if (Median(g_plain[threads]) > 0)
             std::printf("%d thread(s): core log time / plain logger time: %.2f\n", threads,

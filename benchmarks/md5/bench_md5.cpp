@@ -6,6 +6,8 @@
 #include "Tavrenik/Sys/File.h"
 #include "Tavrenik/Util/MD5.h"
 
+#include "../support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,58 +21,13 @@
 namespace
 {
 
-constexpr uint32_t k_piece = 1024 * 1024;
-constexpr uint64_t k_fileSize = 256ull * 1024 * 1024;
+using BenchSupport::k_fileSize;
+using BenchSupport::k_piece;
 using Clock = std::chrono::steady_clock;
 
-// The file, made once in a temporary folder and removed at the end.
-class BigFile
+BenchSupport::BigFile& File()
 {
-public:
-    BigFile()
-    {
-        char folder[] = "/tmp/tavrenik-bench-md5-XXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        m_folder = folder;
-        const std::string path = m_folder + "/big.bin";
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        std::vector<char> piece(k_piece);
-        uint64_t state = 42;
-        bool ok = fd >= 0;
-        for (uint64_t done = 0; ok && done < k_fileSize; done += k_piece)
-        {
-            for (char& c : piece)
-            {
-                state = state * 6364136223846793005ull + 1442695040888963407ull;
-                c = static_cast<char>(state >> 56);
-            }
-            ok = write(fd, piece.data(), piece.size()) == static_cast<ssize_t>(piece.size());
-        }
-        ok = ok && fsync(fd) == 0;
-        if (fd >= 0)
-            close(fd);
-        if (ok)
-            m_path = path;
-    }
-    ~BigFile()
-    {
-        if (!m_folder.empty())
-        {
-            unlink((m_folder + "/big.bin").c_str());
-            rmdir(m_folder.c_str());
-        }
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_folder;
-    std::string m_path;
-};
-
-BigFile& File()
-{
-    static BigFile file;
+    static BenchSupport::BigFile file("md5");
     return file;
 }
 
@@ -151,11 +108,8 @@ BENCHMARK(BM_MD5OfAFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!BenchSupport::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     if (g_projectSeconds > 0)
         std::printf("project MD5 speed / md5sum speed: %.2f\n", g_toolSeconds / g_projectSeconds);
     return 0;

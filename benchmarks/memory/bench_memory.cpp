@@ -5,6 +5,8 @@
 // give the stack's time as a multiple of malloc's.
 #include "Tavrenik/Sys/Memory.h"
 
+#include "../support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -125,12 +127,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!BenchSupport::RunBenchmarks(argc, argv, &reporter))
+        return 1;
     reporter.PrintRatios();
     return 0;
 }

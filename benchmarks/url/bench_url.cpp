@@ -8,6 +8,8 @@
 #include "Tavrenik/Sys/Lock.h"
 #include "Tavrenik/Sys/URL.h"
 
+#include "../support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -217,13 +219,7 @@ bool CurlProgramGets(const std::string& config)
 
 std::vector<double> g_client, g_libcurl, g_program; // microseconds per GET, one per round
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using BenchSupport::Median;
 
 void BM_ThousandGets(benchmark::State& state)
 {
@@ -291,11 +287,8 @@ int main(int argc, char** argv)
         return 1;
     }
     g_server = &server;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!BenchSupport::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     const double client = Median(g_client);
     if (client > 0)
     {

@@ -452,58 +452,38 @@ TEST_F(UrlTest, HeaderAndCookieTextsThatWouldSplitAreRefused)
              c.postData = "body";
              c.contentType = "text/plain\nX-Injected: 1";
          }},
-        {"cookie name",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "a\r\nX-Injected";
-             c.cookieData = "1";
-         }},
-        {"cookie data",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "session";
-             c.cookieData = "1\nX-Injected: 1";
-         }},
         {"method", [](RecordingCallback& c) { c.method = "GET\r\nX-Injected: 1"; }},
-        {"cookie data with a second cookie",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "session";
-             c.cookieData = "v; injected=1";
-         }},
-        {"cookie name with a second cookie",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "a;injected";
-             c.cookieData = "1";
-         }},
-        {"cookie data with a control character",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "session";
-             c.cookieData = "v\x01w";
-         }},
-        {"cookie data with a tab",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "session";
-             c.cookieData = "v\tw";
-         }},
-        {"cookie name with a delete character",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "a\x7F";
-             c.cookieData = "1";
-         }},
+    };
+    // Cookie names and data that would end the header line, add a second
+    // cookie or break the cookie engine's record.
+    const struct
+    {
+        const char* name;
+        const char* data;
+    } cookies[] = {
+        {"a\r\nX-Injected", "1"}, {"session", "1\nX-Injected: 1"}, {"session", "v; injected=1"},
+        {"a;injected", "1"},       {"session", "v\x01w"},           {"session", "v\tw"},
+        {"a\x7F", "1"},
     };
     size_t before = Requests().size();
+    auto refused = [](RecordingCallback& callback, const std::string& what)
+    {
+        EXPECT_FALSE(Download(Url("/body?size=4").c_str(), &callback)) << what;
+        EXPECT_FALSE(callback.WaitDone(50ms)) << what;
+        EXPECT_TRUE(callback.WorkerCalls().empty()) << what;
+    };
     for (const Case& c : cases)
     {
         RecordingCallback callback;
         c.apply(callback);
-        EXPECT_FALSE(Download(Url("/body?size=4").c_str(), &callback)) << c.what;
-        EXPECT_FALSE(callback.WaitDone(50ms)) << c.what;
-        EXPECT_TRUE(callback.WorkerCalls().empty()) << c.what;
+        refused(callback, c.what);
+    }
+    for (const auto& cookie : cookies)
+    {
+        RecordingCallback callback;
+        callback.cookieName = cookie.name;
+        callback.cookieData = cookie.data;
+        refused(callback, std::string("cookie ") + cookie.name + "=" + cookie.data);
     }
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(Requests().size(), before);
