@@ -511,9 +511,9 @@ size_t Request::OnHeaderLine(const char* line, size_t length)
         // follows are passed over; the final one is reported.
         long status = 0;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
-        m_lastStatus = static_cast<uint32_t>(status);
         if (status >= 100 && status <= 199)
-            return length;
+            return length; // interim: the answer is still to come
+        m_lastStatus = static_cast<uint32_t>(status);
         if (IsRedirect(status) && m_blockHasLocation)
             return length;
         return OnFinalHeaders(static_cast<uint32_t>(status)) ? length : 0;

@@ -95,7 +95,7 @@ private:
     bool m_blockHasLastModified = false;
     bool m_blockHasContentLength = false;
     bool m_blockContentLengthsDiffer = false; // two Content-Length headers that disagree
-    uint32_t m_lastStatus = 0;                 // of the last header block received
+    uint32_t m_lastStatus = 0;                 // of the last header block received (not 1xx)
     Memory::String m_lastModified;
     Memory::String m_contentLength;
     curl_off_t m_uploaded = 0;
