@@ -382,6 +382,9 @@ int main(int argc, char** argv)
         return 2;
     g_root = fs::canonical(pattern);
     fs::create_directories(g_root / "common");
+    // Qt wants a private runtime folder; CI has none set.
+    if (!std::getenv("XDG_RUNTIME_DIR") && mkdir((g_root / "runtime").c_str(), 0700) == 0)
+        setenv("XDG_RUNTIME_DIR", (g_root / "runtime").c_str(), 1);
     if (!std::getenv("OSTRANE_CHILD_PATHS"))
         setenv("TAVRENIK_COMMON_APPDATA", (g_root / "common").c_str(), 1);
     if (chdir(g_root.c_str()) != 0)

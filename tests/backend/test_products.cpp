@@ -248,7 +248,21 @@ TEST(GameRegistryTest, LookupsShareOneRecordAndProfile)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder; CI has none set.
+    char runtime[] = "/tmp/ostrane-runtime-XXXXXX";
+    const bool ownRuntime = !std::getenv("XDG_RUNTIME_DIR") && mkdtemp(runtime) != nullptr;
+    if (ownRuntime)
+        setenv("XDG_RUNTIME_DIR", runtime, 1);
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (ownRuntime)
+    {
+        std::error_code ignored;
+        fs::remove_all(runtime, ignored);
+    }
+    return result;
 }
