@@ -33,4 +33,8 @@ void WaitForTaskEnd(ThreadRecord* task);
 // destructor plays the thread-detach callback.
 void InitThreadLocalStorage();
 
+// For tests: while set, growing the non-Core table fails as it would on an
+// exhausted heap, so a value that needs a new entry is refused.
+void FailNonCoreGrowth(bool fail);
+
 } // namespace Tavrenik::Thread::Internal

@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -47,6 +48,9 @@ std::vector<NonCoreEntry>& NonCoreTable()
 pthread_key_t s_detachKey;
 
 void* const k_has_entries = reinterpret_cast<void*>(1);
+
+// Tests make the table's growth fail as an exhausted heap would.
+std::atomic<bool> s_failGrowth{false};
 
 pthread_key_t PlatformKey(uint32_t slot)
 {
@@ -99,6 +103,11 @@ namespace Internal
 void InitThreadLocalStorage()
 {
     pthread_key_create(&s_detachKey, ThreadDetach);
+}
+
+void FailNonCoreGrowth(bool fail)
+{
+    s_failGrowth.store(fail);
 }
 } // namespace Internal
 
@@ -207,6 +216,8 @@ void TLSSetValue(TLSKey* key, void* value)
             return;
         try
         {
+            if (s_failGrowth.load())
+                throw std::bad_alloc();
             table.push_back(NonCoreEntry{threadId, key, value, key->destroy});
             pthread_setspecific(s_detachKey, k_has_entries);
             return;

@@ -4,6 +4,7 @@
 #include "Tavrenik/Sys/Thread.h"
 
 #include "ThreadTestSupport.h"
+#include "system/thread/ThreadInternal.h"
 
 #include <atomic>
 #include <map>
@@ -212,6 +213,25 @@ TEST_F(TLSTest, ManyLiveOutsideThreadsEachKeepTheirValue)
     EXPECT_EQ(m_log.Total(), k_threads);
     for (int i = 0; i < k_threads; ++i)
         EXPECT_EQ(m_log.Count(&values[i]), 1) << i;
+}
+
+// A value the table cannot take (its growth failed) is refused with the
+// assertion, and the thread's slot keeps nothing that nobody would destroy.
+TEST_F(TLSTest, ARefusedOutsideValueLeavesTheSlotEmpty)
+{
+    EnsureKey(&s_limitKey, LogDestroy);
+    RecordedAsserts asserts;
+    std::thread(
+        [&]
+        {
+            Internal::FailNonCoreGrowth(true);
+            TLSSetValue(&s_limitKey, &s_values[60]);
+            Internal::FailNonCoreGrowth(false);
+            EXPECT_EQ(TLSGetValue(&s_limitKey), nullptr);
+        })
+        .join();
+    EXPECT_EQ(asserts.Taken(), std::vector<std::string>{"!\"ran out of non-Core TLS entries\""});
+    EXPECT_EQ(m_log.Count(&s_values[60]), 0);
 }
 
 TEST_F(TLSTest, TheShutdownDestroysWhatLiveNonCoreThreadsStillHoldOnce)
