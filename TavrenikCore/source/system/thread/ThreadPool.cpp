@@ -311,14 +311,18 @@ uint32_t PoolWorkerMain(void* argument)
         SetPriority(self, worker->savedPriority);
         SetAffinity(self, worker->savedAffinity);
 
-        EndTask(task);
-        Internal::DropReference(task);
         StoreTask(worker, nullptr);
         worker->taskFunction = nullptr;
         worker->taskArgument = nullptr;
-
-        Lock::ScopedLock lock(worker->pool->m_lock);
-        worker->pool->m_idle.push_back(worker);
+        {
+            Lock::ScopedLock lock(worker->pool->m_lock);
+            worker->pool->m_idle.push_back(worker);
+        }
+        // Ended once the worker is idle again, so that a joiner can hand the
+        // pool its next task at once. The next Run waits for the ready signal
+        // at the top of the loop; this task's record is still ours here.
+        EndTask(task);
+        Internal::DropReference(task);
     }
     Lock::EventSet(worker->ready);
     return 0;
