@@ -84,7 +84,9 @@ TEST(ThreadPool, ATaskRecordIsJoinedAndReleasedLikeAThreadRecord)
     EXPECT_TRUE(Join(record));
     ReleaseThread(record);
     EXPECT_TRUE(WaitUntil([&] { return pool.GetIdleCount() == 1; }));
-    // One worker's own record beside the baseline; the task's record is gone.
+    // One worker's own record beside the baseline; the task's record goes
+    // once the worker has let go of it too.
+    EXPECT_TRUE(WaitUntil([&] { return GetRegisteredCount() == baseline + 1; }));
     EXPECT_EQ(GetRegisteredCount(), baseline + 1);
 }
 
