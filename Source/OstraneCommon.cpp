@@ -412,6 +412,10 @@ namespace
 // bytes give exactly 1.06 and not the next step up.
 std::string RoundedUpText(int64_t value, int unitIndex, int significantDigits)
 {
+    // From unit 8 on (1000^8) every 64-bit value prints as 0.00 already;
+    // a larger unit would overflow the divisor.
+    constexpr int k_largestUnit = 8;
+    unitIndex = unitIndex < 0 ? 0 : unitIndex > k_largestUnit ? k_largestUnit : unitIndex;
     char text[64];
     if (value <= 0)
     {
