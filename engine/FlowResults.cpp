@@ -304,11 +304,14 @@ void FlowController::HandleGamePresence(CommandResult* result)
     m_presenceConflictRetries = 0;
     if (presence->IsPresent())
     {
-        Game* game = GameRegistry::GameByName(presence->GetRequest().uid);
-        if (!game)
-            game = CurrentGame();
-        game->installed = true;
-        game->installedVersion = presence->GetCurrentVersion();
+        // The record named by the request's uid; the flow asks only about the
+        // current game, and a lookup by another name would make a record.
+        Game* game = CurrentGame();
+        if (game->uid == presence->GetRequest().uid)
+        {
+            game->installed = true;
+            game->installedVersion = presence->GetCurrentVersion();
+        }
         m_engine->Apply("install found");
     }
     else
