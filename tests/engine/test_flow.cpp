@@ -382,6 +382,44 @@ TEST(Flow, ExitQueuesItsThreeRequestsAndSignalsTheEndFirst)
     EXPECT_EQ(f.recorder->Names(), (std::vector<std::string>{"fsmExit", "enteredExitState"}));
 }
 
+TEST(Flow, ConfigureAgentChecksTheGameFolderOnlyWhenThereIsOne)
+{
+    {
+        Flow f(ApplicationModeLauncher, false);
+        f.StartHeadless();
+        f.controller->ConfigureAgent(CurrentGameCopy());
+        EXPECT_EQ(f.State(), "LauncherInit");
+        EXPECT_EQ(f.Ops(), (std::vector<int32_t>{Op::LauncherInfo}));
+    }
+    {
+        Flow f(ApplicationModeInstaller, false);
+        GameRegistry::Instance()->GetGame(k_code)->gameFolder = "C:/Games/Morvek III";
+        f.StartHeadless();
+        f.controller->ConfigureAgent(CurrentGameCopy());
+        GameRegistry::Instance()->GetGame(k_code)->gameFolder.clear();
+        EXPECT_EQ(f.State(), "ConfigAgent");
+        ASSERT_EQ(f.Requests().size(), 1u);
+        EXPECT_EQ(f.Requests()[0].op, Op::ConfigureInstallFolder);
+        EXPECT_EQ(f.Requests()[0].params.at("install_dir"), "C:/Games/Morvek III");
+        // The accepted folder posts the mode's action.
+        ResultHolder accepted;
+        ConfigAgentResult::Create(Request(Op::ConfigureInstallFolder), accepted);
+        f.Deliver(std::move(accepted));
+        EXPECT_EQ(f.State(), "InstallerInit");
+    }
+    {
+        Flow f(ApplicationModeInstaller, false);
+        QString fatal;
+        QObject::connect(f.controller.get(), &FlowController::fatalErrorOccurred, [&](QString t) { fatal = t; });
+        ResultHolder refused;
+        ConfigAgentResult::Create(Request(Op::ConfigureInstallFolder), refused)->SetError(800);
+        f.Deliver(std::move(refused));
+        EXPECT_TRUE(fatal.endsWith("cannot be installed from a folder that has one of the following characters: "
+                                   "*><|?\""))
+            << fatal.toStdString();
+    }
+}
+
 TEST(Flow, SignalsByNameOnlyWhenDeclared)
 {
     Flow f;
