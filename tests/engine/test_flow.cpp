@@ -264,6 +264,17 @@ void ToUpdatingInit(Flow& f)
     f.controller->OnOstraneReady();
 }
 
+// Installer mode up to Installing: a fresh install was accepted.
+void ToInstalling(Flow& f)
+{
+    f.StartHeadless();
+    f.Deliver(Url(Op::LauncherInfo, "http://127.0.0.1:9000/version"));
+    f.Deliver(Presence(false));
+    f.Deliver(Url(Op::InstallBlobUrl, "http://127.0.0.1:9000/blobs/"));
+    f.controller->RequestInstall();
+    f.Deliver(Install(Op::InstallTicket, true));
+}
+
 } // namespace
 
 TEST(Flow, StartEntersConfigAgentAndLeavesTheLauncherInfoQueued)
@@ -293,12 +304,7 @@ TEST(Flow, TypicalCourses)
     } cases[] = {
         {"fresh install in installer mode", ApplicationModeInstaller,
          [](Flow& f) {
-             f.StartHeadless();
-             f.Deliver(Url(Op::LauncherInfo, "http://127.0.0.1:9000/version"));
-             f.Deliver(Presence(false));
-             f.Deliver(Url(Op::InstallBlobUrl, "http://127.0.0.1:9000/blobs/"));
-             f.controller->RequestInstall();
-             f.Deliver(Install(Op::InstallTicket, true));
+             ToInstalling(f);
              f.Deliver(Progress(Op::InstallProgress, 1003, false));
              f.Deliver(Progress(Op::InstallProgress, 1004, true));
              f.controller->RequestPlay();
@@ -340,12 +346,7 @@ TEST(Flow, TypicalCourses)
          {13, 23, 26, 23, 4}},
         {"cancelled install goes back to the options", ApplicationModeInstaller,
          [](Flow& f) {
-             f.StartHeadless();
-             f.Deliver(Url(Op::LauncherInfo, "http://127.0.0.1:9000/version"));
-             f.Deliver(Presence(false));
-             f.Deliver(Url(Op::InstallBlobUrl, "http://127.0.0.1:9000/blobs/"));
-             f.controller->RequestInstall();
-             f.Deliver(Install(Op::InstallTicket, true));
+             ToInstalling(f);
              f.controller->RequestCancelInstall();
              f.Deliver(Simple(Op::CancelInstallRepeated, true));
          },
@@ -585,12 +586,7 @@ TEST(Flow, AFailedInstallIsAnErrorBeforeTheFirstInstallAndFatalAfter)
             EXPECT_EQ(volume, 100);
             ++sounds;
         });
-        f.StartHeadless();
-        f.Deliver(Url(Op::LauncherInfo, "http://127.0.0.1:9000/version"));
-        f.Deliver(Presence(false));
-        f.Deliver(Url(Op::InstallBlobUrl, "http://127.0.0.1:9000/blobs/"));
-        f.controller->RequestInstall();
-        f.Deliver(Install(Op::InstallTicket, true));
+        ToInstalling(f);
         GameRegistry::Instance()->GetGame(k_code)->installed = installed;
         f.recorder->Clear();
         ResultHolder failed = Progress(Op::InstallProgress, 901, false, true);
