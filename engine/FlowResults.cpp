@@ -76,39 +76,26 @@ CommandResult* FlowController::CheckResult(ResultHolder& holder)
 
 QString FlowController::ErrorCodeText(int code)
 {
-    QString text;
-    switch (code)
+    static const struct
     {
-    case 900:
-        text = tr("Failed To Read.");
-        break;
-    case 901:
-        text = tr("Failed To Write.");
-        break;
-    case 902:
-        text = tr("Failed To Download.");
-        break;
-    case 903:
-        text = tr("File or Folder Locked.");
-        break;
-    case 904:
-        text = tr("Failed To Set Permissions.");
-        break;
-    case 905:
-        text = tr("Failed To Create Thread.");
-        break;
-    case 906:
-        text = tr("Decryption Error.");
-        break;
-    case 910:
-        text = tr("Source File Mismatch.");
-        break;
-    case 911:
-        text = tr("Failed to Execute.");
-        break;
-    default:
-        text = tr("An unknown error( %1 ) has occurred; please restart.").arg(code);
-        break;
+        int code;
+        const char* text;
+    } texts[] = {
+        {900, QT_TR_NOOP("Failed To Read.")},
+        {901, QT_TR_NOOP("Failed To Write.")},
+        {902, QT_TR_NOOP("Failed To Download.")},
+        {903, QT_TR_NOOP("File or Folder Locked.")},
+        {904, QT_TR_NOOP("Failed To Set Permissions.")},
+        {905, QT_TR_NOOP("Failed To Create Thread.")},
+        {906, QT_TR_NOOP("Decryption Error.")},
+        {910, QT_TR_NOOP("Source File Mismatch.")},
+        {911, QT_TR_NOOP("Failed to Execute.")},
+    };
+    QString text = tr("An unknown error( %1 ) has occurred; please restart.").arg(code);
+    for (const auto& entry : texts)
+    {
+        if (entry.code == code)
+            text = tr(entry.text);
     }
     return text + " " + tr("If problems persist contact customer support.");
 }
