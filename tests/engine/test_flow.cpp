@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -742,6 +743,29 @@ TEST(Flow, ErrorCodeTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FlowController::ErrorCodeText(c.code), QString(c.text) + tail) << c.code;
+}
+
+TEST(Flow, TextsAreTranslatedInTheFlowsContext)
+{
+    App();
+    const struct
+    {
+        const char* locale;
+        const char* text;
+    } cases[] = {
+        {"de_DE", "Lesen fehlgeschlagen. Falls das Problem bestehen bleibt, wende dich an den Kundendienst."},
+        {"fr_FR", "Échec de la lecture. Si le problème persiste, contactez le service client."},
+        {"zh_CN", "读取失败。 如果问题仍然存在，请联系客户支持。"},
+        {"en_US", "Failed To Read. If problems persist contact customer support."},
+    };
+    for (const auto& c : cases)
+    {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString(":/loc/%1.qm").arg(c.locale))) << c.locale;
+        QCoreApplication::installTranslator(&translator);
+        EXPECT_EQ(FlowController::ErrorCodeText(900), QString::fromUtf8(c.text)) << c.locale;
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 #include "test_flow.moc"
