@@ -280,7 +280,15 @@ void Engine::PushResult(ResultHolder&& holder)
 
 bool Engine::GetResult(ResultHolder& out, uint32_t timeoutMs)
 {
-    Tavrenik::Lock::EventWaitTimeout(timeoutMs, m_resultEvent);
+    // Results queued together set the auto-reset event once: one already
+    // waiting is taken at once instead of after another whole wait.
+    bool queued;
+    {
+        Tavrenik::Lock::ScopedLock lock(m_resultLock);
+        queued = !m_results.empty();
+    }
+    if (!queued)
+        Tavrenik::Lock::EventWaitTimeout(timeoutMs, m_resultEvent);
     Tavrenik::Lock::ScopedLock lock(m_resultLock);
     if (m_results.empty())
         return false;

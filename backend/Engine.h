@@ -54,8 +54,8 @@ public:
     // becomes a tracker, anything else is executed.
     void HandleCommand(CommandRequest& request);
 
-    // Waits up to timeoutMs for the result event, then takes the oldest
-    // result, whether or not the event came; true when one was taken.
+    // Takes the oldest result; when none is queued, first waits up to
+    // timeoutMs for the result event. True when one was taken.
     bool GetResult(ResultHolder& out, uint32_t timeoutMs);
     void WakeResultWait();
 
