@@ -173,6 +173,14 @@ void FlowController::EmitSignalByName(void* object, const char* signature)
 
 // ---- requests ----
 
+// The handlers write the current game's record on the message thread under
+// the flow lock; a request reads its copy under the same lock.
+Game FlowController::LockedGameCopy()
+{
+    std::lock_guard lock(m_engine->Lock());
+    return CurrentGameCopy();
+}
+
 void FlowController::RequestInstall()
 {
     m_engine->Apply("install requested");
@@ -205,7 +213,7 @@ void FlowController::OnOstraneReady()
 
 void FlowController::ConfigureAgent(const Game& game)
 {
-    if (!CurrentGameCopy().gameFolder.empty())
+    if (!LockedGameCopy().gameFolder.empty())
         m_backend->ConfigureInstallFolder(game);
     else
         m_engine->PostApplicationModeAction();
@@ -213,7 +221,7 @@ void FlowController::ConfigureAgent(const Game& game)
 
 void FlowController::CheckInstalled()
 {
-    m_backend->RequestGamePresence(CurrentGameCopy());
+    m_backend->RequestGamePresence(LockedGameCopy());
 }
 
 void FlowController::CheckAgent()
@@ -234,27 +242,27 @@ void FlowController::RequestInstallBlobUrl()
 
 void FlowController::RequestInstallOptions()
 {
-    m_backend->RequestInstallOptions(CurrentGameCopy());
+    m_backend->RequestInstallOptions(LockedGameCopy());
 }
 
 void FlowController::SubmitInstallTicket(const std::map<std::string, std::string>& ticket)
 {
-    m_backend->SubmitInstallTicket(CurrentGameCopy(), ticket);
+    m_backend->SubmitInstallTicket(LockedGameCopy(), ticket);
 }
 
 void FlowController::SetInstallLanguages(const std::vector<std::string>& languages)
 {
-    m_backend->SetInstallLanguages(CurrentGameCopy(), languages);
+    m_backend->SetInstallLanguages(LockedGameCopy(), languages);
 }
 
 void FlowController::UpdateInstallFolder(const std::string& folder, bool replaceInstall)
 {
-    m_backend->UpdateInstallFolder(CurrentGameCopy(), folder, replaceInstall);
+    m_backend->UpdateInstallFolder(LockedGameCopy(), folder, replaceInstall);
 }
 
 void FlowController::RequestUpdate()
 {
-    m_backend->RequestUpdate(CurrentGameCopy());
+    m_backend->RequestUpdate(LockedGameCopy());
 }
 
 void FlowController::ResetGamePreferences()
@@ -264,7 +272,7 @@ void FlowController::ResetGamePreferences()
 
 void FlowController::RequestConnectionInfo()
 {
-    m_backend->RequestConnectionInfo(CurrentGameCopy());
+    m_backend->RequestConnectionInfo(LockedGameCopy());
 }
 
 void FlowController::RequestDownloaderPreferences()

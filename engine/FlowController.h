@@ -160,6 +160,7 @@ public slots:
     void onFSMExit();
 
 private:
+    Game LockedGameCopy();
     void PlayFailureSound();
     void Fatal(const QString& text);
 

@@ -95,7 +95,15 @@ struct Course
         QObject::connect(c, &FlowController::enteredUpdatingInitState, c, [c] { c->RequestUpdate(); });
         QObject::connect(c, &FlowController::ostraneIsReady, c, [c] { c->OnOstraneReady(); });
         QObject::connect(c, &FlowController::enteredExitState, c, [this] { exited = true; });
-        QObject::connect(c, &FlowController::fatalErrorOccurred, c, [this](QString text) { fatal = text; });
+        // Taken where it is emitted: a text crossing threads through Qt's own
+        // queue is beyond what the thread checker can follow.
+        QObject::connect(
+            c, &FlowController::fatalErrorOccurred, c,
+            [this](QString text) {
+                std::lock_guard lock(fatalLock);
+                fatal = text.toStdString();
+            },
+            Qt::DirectConnection);
         mark = LauncherLogCapture::Instance().Mark();
     }
     ~Course()
@@ -138,8 +146,15 @@ struct Course
     std::shared_ptr<ScriptedAgent::Journal> journal;
     FlowController::BackendFactory previous;
     std::unique_ptr<FlowController> controller;
+    std::string Fatal()
+    {
+        std::lock_guard lock(fatalLock);
+        return fatal;
+    }
+
     bool exited = false;
-    QString fatal;
+    std::mutex fatalLock;
+    std::string fatal;
     size_t mark = 0;
 };
 
@@ -156,19 +171,19 @@ TEST(FlowCourse, FreshInstallInInstallerModeThenPlay)
         agent.Script(Op::Launch, {Answer{.fill = [](ResultHolder& h) { h.As<LaunchResult>()->SetLaunched(true); }}});
     });
     course.controller->Start();
-    ASSERT_TRUE(course.RunUntil("InstallWelcome")) << course.fatal.toStdString();
+    ASSERT_TRUE(course.RunUntil("InstallWelcome")) << course.Fatal();
     course.controller->RequestInstall();
     ASSERT_TRUE(course.RunUntil("InstallOptions"));
     ASSERT_TRUE(course.journal->WaitForCount(Op::InstallForm, 1, 2s));
     course.controller->SubmitInstallTicket(
         {{"game", k_code}, {"target_dir", "C:/Games/Morvek III"}, {"target_language", "\"enUS\""},
          {"replace_install", "false"}});
-    ASSERT_TRUE(course.RunUntil("InstallComplete")) << course.fatal.toStdString();
+    ASSERT_TRUE(course.RunUntil("InstallComplete")) << course.Fatal();
     EXPECT_TRUE(GameRegistry::Instance()->GetGame(k_code)->installed);
     course.controller->RequestPlay();
     ASSERT_TRUE(course.RunUntil("Exit"));
     EXPECT_TRUE(course.exited);
-    EXPECT_TRUE(course.fatal.isEmpty()) << course.fatal.toStdString();
+    EXPECT_TRUE(course.Fatal().empty()) << course.Fatal();
     EXPECT_EQ(course.Visited(),
               (std::vector<std::string>{"Init", "ConfigAgent", "InstallerInit", "CheckInstalled", "GetInstallBlobURL",
                                         "InstallWelcome", "InstallOptions", "Installing", "InstallComplete",
@@ -205,14 +220,14 @@ TEST(FlowCourse, UpdateThenPlayInLauncherMode)
         agent.Script(Op::Launch, {Answer{.fill = [](ResultHolder& h) { h.As<LaunchResult>()->SetLaunched(true); }}});
     });
     course.controller->Start();
-    ASSERT_TRUE(course.RunUntil("UpdateComplete")) << course.fatal.toStdString();
+    ASSERT_TRUE(course.RunUntil("UpdateComplete")) << course.Fatal();
     course.controller->RequestPlay();
     ASSERT_TRUE(course.RunUntil("Exit"));
     EXPECT_EQ(course.Visited(),
               (std::vector<std::string>{"Init", "ConfigAgent", "LauncherInit", "CheckInstalled", "CheckAgent",
                                         "CheckOstrane", "UpdatingInit", "Updating", "UpdateComplete", "Launching",
                                         "Exit"}));
-    EXPECT_TRUE(course.fatal.isEmpty()) << course.fatal.toStdString();
+    EXPECT_TRUE(course.Fatal().empty()) << course.Fatal();
 }
 
 TEST(FlowCourse, AnAgentThatIsGoneMidInstallEndsTheFlowWithAFatalError)
@@ -230,9 +245,9 @@ TEST(FlowCourse, AnAgentThatIsGoneMidInstallEndsTheFlowWithAFatalError)
     course.controller->SubmitInstallTicket({{"target_dir", "C:/Games"}, {"replace_install", "false"}});
     ASSERT_TRUE(course.RunUntil("Installing"));
     const auto end = std::chrono::steady_clock::now() + 5s;
-    while (course.fatal.isEmpty() && std::chrono::steady_clock::now() < end)
+    while (course.Fatal().empty() && std::chrono::steady_clock::now() < end)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(course.fatal,
+    EXPECT_EQ(course.Fatal(),
               "A communication error occurred, please restart.  If problems persist contact customer support.");
     // The window answers a fatal error by asking to exit.
     course.controller->RequestExit();
