@@ -447,3 +447,26 @@ TEST_F(SoundSystemTest, CallsFromSeveralThreadsAndAShutdownMeetSafely)
 }
 
 } // namespace
+
+namespace
+{
+
+// An Ogg fade is stepped every 10 ms: a shorter one is a programming error
+// that the worker reports by the assertion that ends the process.
+TEST(SoundSystemDeathTest, AnOggFadeShorterThanOneStepIsAProgrammingError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SoundTest::EnsureApplication();
+            SoundTest::RegisterTestResources();
+            QWidget window;
+            SoundTest::RecordedSound sound;
+            if (sound.Open(&window))
+                SoundPlayEx(":Music.ogg", false, false, 0, 5, 0, 0, 0, 50, 50);
+            SleepMs(2000);
+        },
+        "Assertion failed: false");
+}
+
+} // namespace
