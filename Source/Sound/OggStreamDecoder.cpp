@@ -545,7 +545,10 @@ void OggStreamDecoder::Close(bool closeFile)
 {
     if (closeFile)
     {
+        // The feeder reads m_stream: it ends before the pointer changes.
         std::lock_guard<std::recursive_mutex> guard(m_streamLock);
+        if (m_stream)
+            m_stream->StopAndWait();
         m_stream.reset();
         m_streamNeedsStart = false;
     }
