@@ -1,0 +1,113 @@
+// Form loader, widget factory and translator.
+#include "UiLoader.h"
+
+#include "OstraneCommon.h"
+#include "PulsingProgressBar.h"
+#include "QTransparentLabel.h"
+#include "QZPushButton.h"
+#include "QZWebView.h"
+
+#include <Tavrenik/Sys/Log.h>
+
+#include <QFile>
+#include <QMetaObject>
+#include <QWidget>
+
+QZUiLoader::QZUiLoader(QObject* parent) : QUiLoader(parent)
+{
+}
+
+QZUiLoader::~QZUiLoader() = default;
+
+QWidget* QZUiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
+{
+    if (className == QLatin1String("QZPushButton"))
+        return new QZPushButton(parent);
+    if (className == QLatin1String("QZWebView"))
+        return new QZWebView(parent);
+    if (className == QLatin1String("PulsingProgressBar"))
+        return new PulsingProgressBar(parent);
+    if (className == QLatin1String("QTransparentLabel"))
+        return new QTransparentLabel(parent);
+    return QUiLoader::createWidget(className, parent, name);
+}
+
+QZTranslator::QZTranslator(QObject* parent) : QTranslator(parent)
+{
+}
+
+QZTranslator::~QZTranslator() = default;
+
+QString QZTranslator::translate(const char* context, const char* sourceText, const char* disambiguation,
+                                int n) const
+{
+    QString result = QTranslator::translate(context, sourceText, disambiguation, n);
+    if (disambiguation && qstrcmp(disambiguation, "allcaps") == 0)
+    {
+        if (result.isEmpty())
+            result = QString::fromUtf8(sourceText);
+        return result.toUpper();
+    }
+    return result;
+}
+
+QString FormClassName(const QString& qualifiedClassName)
+{
+    return qualifiedClassName.split(QStringLiteral("::"), Qt::KeepEmptyParts, Qt::CaseSensitive).last();
+}
+
+QString FormClassName(const QObject* object)
+{
+    return object ? FormClassName(QString::fromLatin1(object->metaObject()->className())) : QString();
+}
+
+QString FormResourcePath(const QString& className)
+{
+    return QLatin1Char(':') + className + QStringLiteral(".ui");
+}
+
+QWidget* LoadUiForm(QWidget* widget, const QString& className, bool moveChildren)
+{
+    if (!widget)
+        return nullptr;
+    const QString path = FormResourcePath(className);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        const std::string log = LogFilePath();
+        Tavrenik::Log::Printf(4, log.c_str(), "Failed to open file from resource at %s.\n",
+                              path.toUtf8().constData());
+        return nullptr;
+    }
+    return LoadUiForm(widget, &file, moveChildren);
+}
+
+QWidget* LoadUiForm(QWidget* widget, QIODevice* form, bool moveChildren)
+{
+    if (!widget || !form)
+        return nullptr;
+    QZUiLoader loader;
+    QWidget* top = loader.load(form, widget);
+    form->close();
+    if (!top)
+    {
+        const std::string log = LogFilePath();
+        Tavrenik::Log::Printf(4, log.c_str(), "Failed to build the form: %s\n",
+                              loader.errorString().toUtf8().constData());
+        return nullptr;
+    }
+    top->setParent(widget);
+    widget->resize(top->width(), top->height());
+    QMetaObject::connectSlotsByName(widget);
+    if (moveChildren)
+    {
+        const QObjectList children = top->children();
+        for (QObject* child : children)
+            if (child->isWidgetType())
+                static_cast<QWidget*>(child)->setParent(widget);
+        widget->setSizePolicy(top->sizePolicy());
+        widget->setWindowModality(top->windowModality());
+        widget->setStyleSheet(top->styleSheet());
+    }
+    return top;
+}
