@@ -40,7 +40,7 @@ def buttons(kind, side, pad):
             " color: #757575; }\n") % {"k": kind, "s": side, "p": pad, "q": pad - 2}
 
 
-DIALOG = TEXT + buttons("small", 33, 26) + """#frame { border-image: url(:images/dialog_frame.png) 60 60 40 60 stretch stretch; }
+DIALOG = TEXT + buttons("small", 33, 26) + """#frame { border-image: url(:images/dialog_frame.png) 60 60 40 60 stretch stretch; border-width: 60px 60px 40px 60px; }
 #backgroundWidget { border-image: url(:images/dialog_background.png) 0 0 0 0 stretch stretch; border-radius: 12px; }
 #titleBar { font-size: 17px; color: #ffcb8d; }
 QLabel#textBrowser, QLabel[bodyText="true"] { font-family: "Sylfaen"; font-size: 16px; color: #95856c; }
@@ -236,13 +236,14 @@ def dialog(name, size, content_layout, modal=True, title=None, frame_on_top=Fals
     frame = W("QFrame", "frame", (0, 0, w + 4, h - 1), props=[("frameShape", "enum", "QFrame::NoFrame")])
     content = W("QWidget", "contentWidget", (10, 52 if title is not None else 20, w - 16,
                                              h - (83 if title is not None else 51)), layout=content_layout)
+    title_bar = W("QLabel", "titleBar", (100, 20, w - 196, 32),
+                  props=[("text", "string", title), ("alignment", "set", "Qt::AlignCenter")]) if title is not None else None
     children = [background] if frame_on_top else [background, frame]
-    if title is not None:
-        children.append(W("QLabel", "titleBar", (150, 20, w - 296, 32),
-                          props=[("text", "string", title), ("alignment", "set", "Qt::AlignCenter")]))
     children.append(content)
     if frame_on_top:
         children.append(frame)
+    if title_bar:
+        children.append(title_bar)
     props = [("sizePolicy", "policy", ("Fixed", "Fixed")), ("windowTitle", "notr", name),
              ("styleSheet", "notr", DIALOG)]
     if modal:

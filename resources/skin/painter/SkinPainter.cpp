@@ -234,10 +234,10 @@ void DialogImages()
     MetalRim(p, QRectF(10, 20, 541, 321), 12, 5);
     // the title plate at the top
     QPainterPath plate;
-    plate.moveTo(150, 20);
-    plate.lineTo(411, 20);
-    plate.lineTo(391, 52);
-    plate.lineTo(170, 52);
+    plate.moveTo(105, 20);
+    plate.lineTo(456, 20);
+    plate.lineTo(434, 52);
+    plate.lineTo(127, 52);
     plate.closeSubpath();
     QLinearGradient plateFill(0, 20, 0, 52);
     plateFill.setColorAt(0.0, QColor(0x3a, 0x24, 0x14, 230));
