@@ -93,7 +93,7 @@ protected:
 
 TEST_P(Pictures, Prompts)
 {
-    Prompt question(QCoreApplication::translate("Pictures", "Install not complete.  Are you sure you wish to cancel?"),
+    Prompt question(QStringLiteral("Install not complete.  Are you sure you wish to cancel?"),
                     Prompt::Yes | Prompt::No);
     Check(&question, "prompt_question");
     Prompt info(QStringLiteral("Your video card driver is out of date. A newer driver is recommended for the best "
