@@ -2,6 +2,7 @@
 #include "QZPushButton.h"
 
 #include "ImageEffects.h"
+#include "Sound/Sound.h"
 
 #include <QColor>
 #include <QFile>
@@ -39,6 +40,8 @@ QZPushButton::QZPushButton(QWidget* parent) : QPushButton(parent)
 
 void QZPushButton::enterEvent(QEvent* event)
 {
+    if (isEnabled())
+        SoundPlay(":Hover.wav", 100);
     QPushButton::enterEvent(event);
 }
 
@@ -49,6 +52,8 @@ void QZPushButton::mouseReleaseEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    if (m_clickSound)
+        SoundPlay(":PageLink.wav", 100);
     QPushButton::mouseReleaseEvent(event);
 }
 

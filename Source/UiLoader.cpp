@@ -7,8 +7,6 @@
 #include "QZPushButton.h"
 #include "QZWebView.h"
 
-#include <Tavrenik/Sys/Log.h>
-
 #include <QFile>
 #include <QMetaObject>
 #include <QWidget>
@@ -74,9 +72,7 @@ QWidget* LoadUiForm(QWidget* widget, const QString& className, bool moveChildren
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
     {
-        const std::string log = LogFilePath();
-        Tavrenik::Log::Printf(4, log.c_str(), "Failed to open file from resource at %s.\n",
-                              path.toUtf8().constData());
+        LauncherLog("Failed to open file from resource at %s.\n", path.toUtf8().constData());
         return nullptr;
     }
     return LoadUiForm(widget, &file, moveChildren);
@@ -91,9 +87,7 @@ QWidget* LoadUiForm(QWidget* widget, QIODevice* form, bool moveChildren)
     form->close();
     if (!top)
     {
-        const std::string log = LogFilePath();
-        Tavrenik::Log::Printf(4, log.c_str(), "Failed to build the form: %s\n",
-                              loader.errorString().toUtf8().constData());
+        LauncherLog("Failed to build the form: %s\n", loader.errorString().toUtf8().constData());
         return nullptr;
     }
     top->setParent(widget);
