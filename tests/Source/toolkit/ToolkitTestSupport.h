@@ -67,20 +67,23 @@ inline QString ExternalResourcesPath()
     return QStringLiteral(TAVRENIK_BINARY_DIR "/external_resources.rcc");
 }
 
-// Runs `answer` on the modal widget that appears next (after `delayMs`).
+// Runs `answer` on the modal widget that appears next (looked for every
+// 20 ms after `delayMs`, for at most four seconds).
 inline void AnswerNextModal(std::function<void(QWidget*)> answer, int delayMs = 50)
 {
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [answer, attempt](int left) {
-        if (QWidget* modal = QApplication::activeModalWidget())
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto remaining = std::make_shared<int>(200);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, remaining] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal || --*remaining <= 0)
         {
-            answer(modal);
-            return;
+            timer->stop();
+            timer->deleteLater();
         }
-        if (left > 0)
-            QTimer::singleShot(20, [attempt, left] { (*attempt)(left - 1); });
-    };
-    QTimer::singleShot(delayMs, [attempt] { (*attempt)(200); });
+        if (modal)
+            answer(modal);
+    });
+    QTimer::singleShot(delayMs, timer, [timer] { timer->start(20); });
 }
 
 // Where pictures go: <build>/pictures/toolkit.
