@@ -7,9 +7,39 @@
 #include "QZPushButton.h"
 #include "QZWebView.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QMetaObject>
 #include <QWidget>
+#include <QXmlStreamReader>
+
+namespace
+{
+
+// Qt's form builder dereferences the layout it failed to create when a form
+// names a layout class it does not know; such a form, like one that is not
+// well-formed XML, is refused before it reaches the builder.
+QString FormProblem(const QByteArray& form, const QStringList& layouts)
+{
+    QXmlStreamReader reader(form);
+    while (!reader.atEnd())
+    {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("layout"))
+        {
+            const QString layoutClass = reader.attributes().value(QLatin1String("class")).toString();
+            if (!layouts.contains(layoutClass))
+                return QStringLiteral("unknown layout class \"%1\" at line %2")
+                    .arg(layoutClass)
+                    .arg(reader.lineNumber());
+        }
+    }
+    if (reader.hasError())
+        return QStringLiteral("%1 at line %2").arg(reader.errorString()).arg(reader.lineNumber());
+    return QString();
+}
+
+} // namespace
 
 QZUiLoader::QZUiLoader(QObject* parent) : QUiLoader(parent)
 {
@@ -83,8 +113,17 @@ QWidget* LoadUiForm(QWidget* widget, QIODevice* form, bool moveChildren)
     if (!widget || !form)
         return nullptr;
     QZUiLoader loader;
-    QWidget* top = loader.load(form, widget);
+    QBuffer checked;
+    checked.setData(form->readAll());
     form->close();
+    const QString problem = FormProblem(checked.data(), loader.availableLayouts());
+    if (!problem.isEmpty())
+    {
+        LauncherLog("Failed to build the form: %s\n", problem.toUtf8().constData());
+        return nullptr;
+    }
+    checked.open(QIODevice::ReadOnly);
+    QWidget* top = loader.load(&checked, widget);
     if (!top)
     {
         LauncherLog("Failed to build the form: %s\n", loader.errorString().toUtf8().constData());

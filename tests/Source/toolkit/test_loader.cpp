@@ -184,8 +184,16 @@ TEST(FormLoader, MissingOrBrokenFormLeavesTheWidgetEmpty)
     EXPECT_TRUE(dialog.children().isEmpty());
     EXPECT_EQ(dialog.size(), QSize(123, 45));
 
+    // A layout class the builder cannot make used to crash inside Qt's own
+    // form builder (found by the form fuzz target).
+    const QByteArray unknownLayout =
+        "<ui version=\"4.0\"><class>X</class><widget class=\"QWidget\" name=\"XClass\">"
+        "<widget class=\"QWidget\" name=\"tray\"><layout class=\"QHB;oxLayout\" name=\"l\">"
+        "<property name=\"leftMargin\"><number>0</number></property><property name=\"topMargin\"><number>0</number>"
+        "</property><property name=\"rightMargin\"><number>0</number></property><property name=\"bottomMargin\">"
+        "<number>0</number></property></layout></widget></widget></ui>";
     for (const QByteArray& bytes : {QByteArray("not a form"), QByteArray("<ui version=\"4.0\"><widget"),
-                                    QByteArray("<ui version=\"4.0\"></ui>"), QByteArray()})
+                                    QByteArray("<ui version=\"4.0\"></ui>"), QByteArray(), unknownLayout})
     {
         QWidget widget;
         QBuffer buffer;

@@ -30,3 +30,10 @@ cat >"$out/custom.ui" <<'UI'
 <customwidget><class>QTransparentLabel</class><extends>QLabel</extends><header>QTransparentLabel.h</header></customwidget>
 </customwidgets></ui>
 UI
+# found by fuzzing: a layout class that Qt's form builder cannot make
+cat >"$out/unknown_layout.ui" <<'UI'
+<ui version="4.0"><class>X</class><widget class="QWidget" name="XClass"><widget class="QWidget" name="tray">
+<layout class="QHB;oxLayout" name="l"><property name="leftMargin"><number>0</number></property>
+<property name="topMargin"><number>0</number></property><property name="rightMargin"><number>0</number></property>
+<property name="bottomMargin"><number>0</number></property></layout></widget></widget></ui>
+UI
