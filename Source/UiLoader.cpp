@@ -129,7 +129,14 @@ QWidget* LoadUiForm(QWidget* widget, QIODevice* form, bool moveChildren)
         LauncherLog("Failed to build the form: %s\n", loader.errorString().toUtf8().constData());
         return nullptr;
     }
-    top->setParent(widget);
+    // The loader made the form with the widget as its parent already, so the
+    // one-argument setParent would change nothing and a QMainWindow or QDialog
+    // form would stay a window of its own: its window type is cleared here.
+    top->setParent(widget, top->windowFlags() & ~Qt::WindowType_Mask);
+    // A form that was a window is hidden once it is a child; kept as the
+    // content, it shows with the widget.
+    if (!moveChildren && top->isHidden())
+        top->show();
     widget->resize(top->width(), top->height());
     QMetaObject::connectSlotsByName(widget);
     if (moveChildren)

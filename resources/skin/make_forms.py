@@ -53,7 +53,12 @@ QCheckBox::indicator:checked:hover { image: url(:images/checkbox_checked_hover.p
 """
 
 SCREEN = TEXT + buttons("large", 40, 30) + """QLabel[bodyText="true"] { font-family: "Sylfaen"; font-size: 15px; color: #95856c; }
-#panel, QWidget[panel="true"] { border-image: url(:images/panel.png) 12 12 12 12 stretch stretch; border-width: 0px; }
+#panel, QWidget[panel="true"] { border-image: url(:images/panel.png) 12 12 12 12 stretch stretch; border-width: 12px; }
+#prevSlideButton { border-image: url(:images/arrow_left.png); border-width: 0px; padding: 0px; }
+#prevSlideButton:hover { border-image: url(:images/arrow_left_hover.png); }
+#nextSlideButton { border-image: url(:images/arrow_right.png); border-width: 0px; padding: 0px; }
+#nextSlideButton:hover { border-image: url(:images/arrow_right_hover.png); }
+#welcomeLabel { font-size: 22px; }
 QLineEdit { background: #0a0808; border: 1px solid #6a4826; border-radius: 4px; color: #d8c0a0;
   font-family: "Sylfaen"; padding: 3px 6px; }
 QScrollBar:vertical { background: #0a0808; width: 12px; margin: 0px; }
@@ -406,7 +411,8 @@ def big_button(name, text, geometry, glow=None):
 def install_screen():
     return screen("InstallScreen", [
         W("QWidget", "panel", (150, 190, 460, 250)),
-        label("welcomeLabel", "Welcome", [("alignment", "set", "Qt::AlignCenter")]),
+        W("QLabel", "welcomeLabel", (150, 150, 460, 36), props=[("text", "string", "Welcome"),
+                                                                 ("alignment", "set", "Qt::AlignCenter")]),
         big_button("installButton", "Install", (260, 230, 240, 64), glow="orange"),
         big_button("manualButton", "Manual", (260, 300, 240, 64)),
         big_button("exitButton", "Exit", (260, 370, 240, 64))])

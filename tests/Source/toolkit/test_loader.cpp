@@ -71,6 +71,12 @@ TEST(FormLoader, MainWindowFormThroughTheQualifiedName)
     EXPECT_EQ(window.findChild<QZPushButton*>("winExitButton")->parentWidget()->objectName(), "rightButtonTray");
     QWidget* logo = window.findChild<QWidget*>("frameLogoImage");
     EXPECT_TRUE(logo->property("skipHidingLogo").isValid());
+    // The form (a main window in the form) is an ordinary child and shows
+    // with the widget it fills.
+    EXPECT_FALSE(form->isWindow());
+    window.show();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(window.findChild<QWidget*>("screenHolderWidget")->isVisible());
 }
 
 TEST(FormLoader, MovingChildrenCopiesTheTopLevelsSettings)
@@ -93,6 +99,7 @@ TEST(FormLoader, MovingChildrenCopiesTheTopLevelsSettings)
     EXPECT_EQ(dialog.styleSheet(), form->styleSheet());
     EXPECT_TRUE(dialog.styleSheet().contains("#ffcb8d"));
     EXPECT_EQ(dialog.size(), QSize(557, 372));
+    EXPECT_FALSE(form->isWindow());
     // The same button is found whether or not the children moved.
     QZPushButton* yes = dialog.findChild<QZPushButton*>("yesButton");
     ASSERT_NE(yes, nullptr);
