@@ -9,12 +9,23 @@
 #include "QZPushButton.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
+
+// The compiled-in skin, taken away and given back (its forms then missing).
+static void RemoveSkin()
+{
+    Q_CLEANUP_RESOURCE(skin);
+}
+static void RestoreSkin()
+{
+    Q_INIT_RESOURCE(skin);
+}
 
 namespace
 {
@@ -315,6 +326,43 @@ TEST_F(DialogTest, LanguageDialogWithoutExternalResourcesHasNoGridAndNoCrash)
     dialog.tryAccept();
     EXPECT_TRUE(asked);
     EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(DialogTest, EveryDialogCopesWithItsFormMissing)
+{
+    RemoveSkin();
+    ASSERT_FALSE(QFile::exists(":Prompt.ui"));
+    {
+        Prompt prompt(QStringLiteral("No form"), Prompt::Yes | Prompt::No);
+        EXPECT_EQ(prompt.yesButton(), nullptr);
+        EXPECT_TRUE(prompt.findChildren<QWidget*>().isEmpty());
+        prompt.show();
+        QTest::keyClick(&prompt, Qt::Key_Escape);
+        EXPECT_EQ(prompt.result(), QDialog::Rejected);
+
+        DownloaderPreferenceDialog preferences;
+        preferences.setPreferences(true, true, false, false);
+        EXPECT_FALSE(preferences.peerToPeerEnabled());
+        EXPECT_TRUE(preferences.hasChanged());
+
+        RelaunchDialog relaunch;
+        relaunch.setCritical(true);
+        relaunch.setCritical(false);
+
+        ConnectionInfoDialog connection;
+        ConnectionInfo info;
+        info.totalBytes = 10;
+        connection.setConnectionInfo(info);
+
+        MinimumSpecificationsDialog minimum(true);
+        minimum.addError("line");
+        EXPECT_TRUE(minimum.findChildren<QLabel*>().isEmpty());
+
+        Splash splash;
+        EXPECT_TRUE(splash.pixmap(Qt::ReturnByValue).isNull());
+    }
+    RestoreSkin();
+    EXPECT_TRUE(QFile::exists(":Prompt.ui"));
 }
 
 TEST_F(DialogTest, SplashShowsItsPictureCentredOnTheScreen)
