@@ -5,6 +5,7 @@
 // judge pictures.
 #pragma once
 
+#include "QFramelessDialog.h"
 #include "UiLoader.h"
 
 #include "backend/Game.h"
@@ -16,6 +17,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QMainWindow>
 #include <QResource>
 #include <QTimer>
 #include <QWidget>
@@ -66,6 +68,41 @@ inline QString ExternalResourcesPath()
 {
     return QStringLiteral(TAVRENIK_BINARY_DIR "/external_resources.rcc");
 }
+
+// The external resources, registered while this lives.
+class ExternalResources
+{
+public:
+    ExternalResources() : m_registered(QResource::registerResource(ExternalResourcesPath())) {}
+    ~ExternalResources()
+    {
+        if (m_registered)
+            QResource::unregisterResource(ExternalResourcesPath());
+    }
+    ExternalResources(const ExternalResources&) = delete;
+    ExternalResources& operator=(const ExternalResources&) = delete;
+    bool registered() const { return m_registered; }
+
+private:
+    bool m_registered;
+};
+
+// A stand-in main window, the dialogs' default parent while this lives.
+class DefaultParentWindow
+{
+public:
+    DefaultParentWindow()
+    {
+        m_window.resize(820, 620);
+        QFramelessDialog::setDefaultParent(&m_window);
+    }
+    ~DefaultParentWindow() { QFramelessDialog::setDefaultParent(nullptr); }
+    QMainWindow* get() { return &m_window; }
+    QMainWindow* operator->() { return &m_window; }
+
+private:
+    QMainWindow m_window;
+};
 
 // Runs `answer` on the modal widget that appears next (looked for every
 // 20 ms after `delayMs`, for at most four seconds).

@@ -33,8 +33,7 @@ class ButtonSounds : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_external = QResource::registerResource(ToolkitTest::ExternalResourcesPath());
-        ASSERT_TRUE(m_external);
+        ASSERT_TRUE(m_external.registered());
         m_log = std::make_shared<SoundTest::DeviceLog>();
         m_device = std::make_shared<SoundTest::RecordingDevice>(m_log);
         SoundSetDeviceFactory([target = m_device] { return std::make_unique<SoundTest::DeviceProxy>(target); });
@@ -50,8 +49,6 @@ protected:
     {
         SoundShutdown();
         SoundSetDeviceFactory({});
-        if (m_external)
-            QResource::unregisterResource(ToolkitTest::ExternalResourcesPath());
     }
 
     static size_t Created(const std::vector<SoundTest::DeviceCall>& calls, int64_t bytes)
@@ -73,7 +70,7 @@ protected:
     std::unique_ptr<QWidget> m_window;
     int64_t m_hover = 0;
     int64_t m_click = 0;
-    bool m_external = false;
+    ToolkitTest::ExternalResources m_external;
 };
 
 TEST_F(ButtonSounds, EnterPlaysTheHoverSoundOnlyWhenEnabled)

@@ -33,33 +33,10 @@ namespace
 class DialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_main = std::make_unique<QMainWindow>();
-        m_main->resize(820, 620);
-        QFramelessDialog::setDefaultParent(m_main.get());
-    }
-    void TearDown() override { QFramelessDialog::setDefaultParent(nullptr); }
-
-    std::unique_ptr<QMainWindow> m_main;
+    ToolkitTest::DefaultParentWindow m_main;
 };
 
-// The external resources, registered for one test.
-class ExternalResources
-{
-public:
-    ExternalResources() : m_path(ToolkitTest::ExternalResourcesPath()) { m_registered = QResource::registerResource(m_path); }
-    ~ExternalResources()
-    {
-        if (m_registered)
-            QResource::unregisterResource(m_path);
-    }
-    bool registered() const { return m_registered; }
-
-private:
-    QString m_path;
-    bool m_registered = false;
-};
+using ToolkitTest::ExternalResources;
 
 TEST_F(DialogTest, DownloaderPreferencesReportChangesAgainstTheAgentsValues)
 {

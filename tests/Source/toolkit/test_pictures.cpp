@@ -31,18 +31,11 @@ protected:
         ToolkitTest::UseProduct(GetParam().launcher);
         m_translation = std::make_unique<ToolkitTest::Translation>(QString::fromLatin1(GetParam().qt));
         ASSERT_TRUE(m_translation->loaded());
-        m_external = QResource::registerResource(ToolkitTest::ExternalResourcesPath());
-        ASSERT_TRUE(m_external);
-        m_main = std::make_unique<QMainWindow>();
-        m_main->resize(820, 620);
-        QFramelessDialog::setDefaultParent(m_main.get());
+        ASSERT_TRUE(m_external.registered());
     }
     void TearDown() override
     {
-        QFramelessDialog::setDefaultParent(nullptr);
         m_translation.reset();
-        if (m_external)
-            QResource::unregisterResource(ToolkitTest::ExternalResourcesPath());
         ToolkitTest::UseProduct();
     }
 
@@ -87,8 +80,8 @@ protected:
     }
 
     std::unique_ptr<ToolkitTest::Translation> m_translation;
-    std::unique_ptr<QMainWindow> m_main;
-    bool m_external = false;
+    ToolkitTest::DefaultParentWindow m_main;
+    ToolkitTest::ExternalResources m_external;
 };
 
 TEST_P(Pictures, Prompts)

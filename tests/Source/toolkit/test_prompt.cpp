@@ -18,16 +18,9 @@ namespace
 class PromptTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_main = std::make_unique<QMainWindow>();
-        m_main->resize(820, 620);
-        m_main->move(100, 80);
-        QFramelessDialog::setDefaultParent(m_main.get());
-    }
-    void TearDown() override { QFramelessDialog::setDefaultParent(nullptr); }
+    void SetUp() override { m_main->move(100, 80); }
 
-    std::unique_ptr<QMainWindow> m_main;
+    ToolkitTest::DefaultParentWindow m_main;
 };
 
 TEST_F(PromptTest, FlagsChooseTheButtonsAndTheirLabels)

@@ -80,8 +80,8 @@ TEST(Skin, PagesAndQtSettingsAreCompiledIn)
 
 TEST(Skin, ExternalResourcesHoldSoundsMusicPicturesCaptionsAndTheLanguageForm)
 {
-    const QString path = ToolkitTest::ExternalResourcesPath();
-    ASSERT_TRUE(QResource::registerResource(path));
+    auto external = std::make_unique<ToolkitTest::ExternalResources>();
+    ASSERT_TRUE(external->registered());
     for (const char* sound : {":Hover.wav", ":PageLink.wav", ":Eula.wav", ":ExternalLink.wav", ":InstallFailed.wav"})
         EXPECT_TRUE(ReadResource(QString::fromLatin1(sound)).startsWith("RIFF")) << sound;
     // Kept as Ogg only: the sound system converts them when the .wav is asked for.
@@ -111,7 +111,7 @@ TEST(Skin, ExternalResourcesHoldSoundsMusicPicturesCaptionsAndTheLanguageForm)
         }
     }
     EXPECT_TRUE(ReadResource(":LanguageSelectionDialog.ui").contains("languageGrid"));
-    EXPECT_TRUE(QResource::unregisterResource(path));
+    external.reset();
     EXPECT_FALSE(QFile::exists(":LanguageSelectionDialog.ui"));
 }
 
