@@ -59,6 +59,7 @@ SCREEN = TEXT + buttons("large", 40, 30) + """QLabel[bodyText="true"] { font-fam
 #nextSlideButton { border-image: url(:images/arrow_right.png); border-width: 0px; padding: 0px; }
 #nextSlideButton:hover { border-image: url(:images/arrow_right_hover.png); }
 #welcomeLabel { font-size: 22px; }
+#slideshowLabel { font-size: 18px; color: #fff0d8; }
 QLineEdit { background: #0a0808; border: 1px solid #6a4826; border-radius: 4px; color: #d8c0a0;
   font-family: "Sylfaen"; padding: 3px 6px; }
 QScrollBar:vertical { background: #0a0808; width: 12px; margin: 0px; }
@@ -460,13 +461,16 @@ def progress_screen():
                       translatable=False),
                 label("statusText", "", [("spanStyle", "notr", 'style="color:#fec158;"')], body=True,
                       translatable=False)])])
-    slideshow = W("QWidget", "slideshowWidget", (80, 0, 600, 300), children=[
-        W("QTransparentLabel", "slideshowBack", (0, 0, 600, 300), props=[("text", "notr", "")]),
-        W("QTransparentLabel", "slideshowFront", (0, 0, 600, 300), props=[("text", "notr", "")]),
-        W("QTransparentLabel", "slideshowLabel", (20, 220, 560, 70), props=[
-            ("text", "notr", ""), ("shadowOpacity", "double", "0.8"), ("shadowColor", "notr", "black"),
-            ("shadowDarkness", "double", "8.0"), ("shadowRadius", "number", 10)])],
-        layout=None)
+    # Picture behind, picture in front and caption share the one cell of the
+    # slideshow's layout: they lie on top of each other.
+    slideshow = W("QWidget", "slideshowWidget", (80, 0, 600, 300), layout=L("QGridLayout", "slideshowLayout", [
+        (W("QTransparentLabel", "slideshowBack", props=[("text", "notr", "")]), 0, 0),
+        (W("QTransparentLabel", "slideshowFront", props=[("text", "notr", "")]), 0, 0),
+        (W("QTransparentLabel", "slideshowLabel", props=[
+            ("text", "notr", ""), ("alignment", "set", "Qt::AlignHCenter|Qt::AlignBottom"),
+            ("margin", "number", 14), ("shadowOpacity", "double", "0.8"), ("shadowColor", "notr", "black"),
+            ("shadowDarkness", "double", "8.0"), ("shadowRadius", "number", 10)]), 0, 0)],
+        props=margins([], 0, 0, 0, 0)))
     return screen("ProgressScreen", [
         W("QWidget", "panel", (20, 0, 720, 300)),
         W("QZWebView", "webView", (30, 10, 700, 280), props=[("contextMenuPolicy", "enum", "Qt::NoContextMenu")]),

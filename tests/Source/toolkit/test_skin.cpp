@@ -6,6 +6,9 @@
 // of the main window's form with each screen's form inside it.
 #include "ToolkitTestSupport.h"
 
+#include "PulsingProgressBar.h"
+#include "QTransparentLabel.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -149,6 +152,7 @@ TEST(Skin, EveryLocaleTranslatesTheDialogs)
 
 TEST(Skin, MainWindowWithEachScreen)
 {
+    ToolkitTest::ExternalResources external;
     for (const char* screen : {"InstallScreen", "ReinstallScreen", "OptionsScreen", "ProgressScreen"})
     {
         QWidget window;
@@ -158,6 +162,21 @@ TEST(Skin, MainWindowWithEachScreen)
         ASSERT_NE(holder, nullptr);
         auto* content = new QWidget(holder);
         ASSERT_NE(LoadUiForm(content, QString::fromLatin1(screen), false), nullptr) << screen;
+        // The progress screen as an install shows it: a slide with its
+        // caption over the hidden page, the bar part filled.
+        if (QString(screen) == "ProgressScreen")
+        {
+            ASSERT_TRUE(external.registered());
+            content->findChild<QWidget*>("webView")->hide();
+            auto* front = content->findChild<QTransparentLabel*>("slideshowFront");
+            ASSERT_NE(front, nullptr);
+            front->setImage(":slideshow/slide03.jpg");
+            content->findChild<QTransparentLabel*>("slideshowLabel")
+                ->setText("Forge relics in the fires beneath the mountain.");
+            auto* bar = content->findChild<PulsingProgressBar*>("progressBar");
+            ASSERT_NE(bar, nullptr);
+            bar->setValue(45);
+        }
         window.show();
         QApplication::processEvents();
         const QImage picture = window.grab().toImage();
