@@ -3,6 +3,7 @@
 #include "backend/DriverCheck.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -31,6 +32,16 @@ public:
 };
 
 } // namespace
+
+// The check writes a launcher-log entry per adapter into "Logs" under the
+// working folder. A plain file of that name keeps millions of entries from
+// filling the disk during a run: the log cannot open its file and drops them.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (FILE* blocker = std::fopen("Logs", "a"))
+        std::fclose(blocker);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
