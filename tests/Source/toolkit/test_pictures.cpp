@@ -23,6 +23,11 @@ struct Locale
     const char* launcher;
 };
 
+void PrintTo(const Locale& locale, std::ostream* out)
+{
+    *out << locale.qt;
+}
+
 class Pictures : public ::testing::TestWithParam<Locale>
 {
 protected:
