@@ -169,21 +169,24 @@ protected:
 TEST_F(PromptTest, NonModalDialogIsCentredThenLeavesItsParent)
 {
     m_main->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
     CountingDialog dialog(nullptr);
     EXPECT_EQ(dialog.parentWidget(), m_main.get());
     dialog.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.parentWidget(), nullptr);
     EXPECT_TRUE(dialog.isWindow());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_GE(dialog.shows, 1);
     EXPECT_LE(dialog.shows, 2);
-    // Centred over the main window (to the few pixels of Qt's own rounding).
+    // Centred over the main window as QDialog::adjustPosition places it: it
+    // sets aside up to 10 by 40 pixels for the window frame it expects.
     const QPoint centre = m_main->frameGeometry().center();
-    EXPECT_LE((dialog.frameGeometry().center() - centre).manhattanLength(), 8)
-        << dialog.frameGeometry().center().x() << "," << dialog.frameGeometry().center().y();
+    const QPoint offset = dialog.frameGeometry().center() - centre;
+    EXPECT_TRUE(offset.x() >= -12 && offset.x() <= 2 && offset.y() >= -42 && offset.y() <= 2)
+        << "dialog " << dialog.frameGeometry().center().x() << "," << dialog.frameGeometry().center().y() << " main "
+        << centre.x() << "," << centre.y();
     // Later resizes find no parent and keep the dialog where it is.
     const QPoint placed = dialog.pos();
     dialog.resize(320, 220);
