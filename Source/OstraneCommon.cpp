@@ -294,8 +294,10 @@ bool LauncherFileIsTrusted(const std::string& path, std::string& why)
     return true;
 }
 
+} // namespace
+
 // A line of the launcher's own log; nothing when it has no path.
-__attribute__((format(printf, 1, 2))) void LauncherLog(const char* format, ...)
+void LauncherLog(const char* format, ...)
 {
     const std::string log = LogFilePath();
     if (log.empty())
@@ -305,7 +307,6 @@ __attribute__((format(printf, 1, 2))) void LauncherLog(const char* format, ...)
     Tavrenik::Log::VPrintf(4, log.c_str(), format, args);
     va_end(args);
 }
-} // namespace
 
 bool RelaunchLauncher(const QStringList& arguments)
 {
