@@ -261,6 +261,8 @@ bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response
         return true;
     }
     response.status = hit->status;
+    if (!hit->location.empty())
+        response.set_header("Location", hit->location);
     response.set_content(hit->body, "application/json");
     return true;
 }

@@ -150,6 +150,7 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
                 Read(item, "delay_ms", fault.delayMs);
                 Read(item, "status", fault.status);
                 Read(item, "body", fault.body);
+                Read(item, "location", fault.location);
                 if (fault.kind != "delay" && fault.kind != "silent" && fault.kind != "drop" &&
                     fault.kind != "garbage" && fault.kind != "status")
                     throw std::invalid_argument("unknown fault kind \"" + fault.kind + "\"");

@@ -98,7 +98,8 @@ struct ToolsSpec
 // A deliberate misbehaviour on matching requests. Kinds: "delay" (answers
 // after delay_ms), "silent" (never answers while the agent runs), "drop"
 // (sends the headers and closes the connection), "garbage" (200 with a body
-// that is not JSON), "status" (answers status with body).
+// that is not JSON), "status" (answers status with body, and a Location
+// header when "location" is given).
 struct FaultSpec
 {
     std::string method;   // empty: any
@@ -109,6 +110,7 @@ struct FaultSpec
     int delayMs = 0;
     int status = 500;
     std::string body;
+    std::string location;
 };
 
 struct Scenario
