@@ -11,13 +11,26 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace AgentLink
 {
+
+// Removes the process's exchange-log folder at exit.
+struct LogFolderCleanup
+{
+    ~LogFolderCleanup()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all("/tmp/tavrenik-agentlog-" + std::to_string(getpid()), ignored);
+    }
+};
+inline LogFolderCleanup g_logFolderCleanup;
 
 class Fixture : public ::testing::Test
 {
@@ -28,8 +41,11 @@ protected:
     {
         agent = std::make_unique<TestSupport::StandInAgent>(scenario);
         setenv("TAVRENIK_COMMON_APPDATA", agent->CommonAppData().c_str(), 1);
-        logFolder = agent->CommonAppData() + "/logs/";
+        // The log keeps its file open by name: one folder for the whole
+        // process, and each test reads what was written after it began.
+        logFolder = "/tmp/tavrenik-agentlog-" + std::to_string(getpid()) + "/";
         Tavrenik::Log::SetOption(2, Tavrenik::Log::OPTION_FOLDER, logFolder.c_str());
+        logStart = ExchangeLog(0).size();
         Tavrenik::Log::SetOption(2, Tavrenik::Log::OPTION_DISABLED, 0);
         client = std::make_unique<Ostrane::AgentClient>(agent->AgentPath(), "enUS", connect);
     }
@@ -41,12 +57,15 @@ protected:
         Tavrenik::Log::SetOption(2, Tavrenik::Log::OPTION_DISABLED, 1);
         unsetenv("TAVRENIK_COMMON_APPDATA");
     }
-    std::string ExchangeLog() const
+    // The exchange log from the start of this test on.
+    std::string ExchangeLog(size_t from = std::string::npos) const
     {
         std::ifstream in(logFolder + "agentclient.log");
         std::stringstream text;
         text << in.rdbuf();
-        return text.str();
+        const std::string all = text.str();
+        const size_t start = from == std::string::npos ? logStart : from;
+        return start < all.size() ? all.substr(start) : std::string();
     }
     static size_t Count(const std::string& text, const std::string& what)
     {
@@ -68,6 +87,7 @@ protected:
     std::unique_ptr<TestSupport::StandInAgent> agent;
     std::unique_ptr<Ostrane::AgentClient> client;
     std::string logFolder;
+    size_t logStart = 0;
 };
 
 // A small product for the stand-in; extra members go into the product.
