@@ -6,6 +6,9 @@
 #include "AnswerServer.h"
 
 #include "backend/AgentOperations.h"
+#include "OstraneCommon.h"
+
+#include <filesystem>
 
 #include <thread>
 
@@ -177,6 +180,32 @@ TEST_F(Transport, OneLogEntryPerExchangeWithTheTokenMasked)
     // The masking on its own.
     EXPECT_EQ(client->MaskedForLog("{\"authorization\":\"abc\", \"x\": \"" + token + "\"}"),
               "{\"authorization\":\"********\", \"x\": \"********\"}");
+}
+
+TEST_F(Transport, LauncherLogLineForEveryOperationButTheProgressPolls)
+{
+    Lay(AgentLink::Scenario());
+    const std::string path = LogFilePath();
+    ASSERT_FALSE(path.empty());
+    const auto size = [&] {
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(path, error);
+        return error ? 0 : static_cast<size_t>(bytes);
+    };
+    const size_t before = size();
+    ResultHolder holder;
+    client->Perform(Request(Op::InstallProgress), holder);
+    client->Perform(Request(Op::UpdateProgress), holder);
+    client->Perform(Request(Op::GetOptions), holder);
+    client->Perform(Request(Op::WatchRemoval), holder); // no exchange, still a line
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string written = text.str().substr(std::min(before, text.str().size()));
+    EXPECT_NE(written.find("[AgentClient] Performing operation 28\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("[AgentClient] Performing operation 18\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("[AgentClient] Performing operation 9\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("[AgentClient] Performing operation 10\n"), std::string::npos) << written;
 }
 
 TEST_F(Transport, AgentAddressesStayOnTheAgentsBase)
