@@ -187,7 +187,8 @@ bool AgentClient::Exchange(Method method, const std::string& token, const std::s
             totalTime += hopTime;
             char* location = nullptr;
             if (method != Method::get || transferCode != CURLE_OK || httpStatus < 300 || httpStatus > 399 ||
-                redirects >= k_maxRedirects || curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+                redirects >= k_maxRedirects ||
+                curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
                 location == nullptr || std::strncmp(location, base.c_str(), base.size()) != 0)
                 break;
             current = location;
@@ -200,24 +201,27 @@ bool AgentClient::Exchange(Method method, const std::string& token, const std::s
         const int status = static_cast<int>(httpStatus);
         switch (method)
         {
-        case Method::get:
-            Tavrenik::Log::Printf(k_exchangeLogClass, k_exchangeLog,
-                                  "GET: %s\nCURL RESULT: %d HTTP RESULT: %d Total Time: %g seconds\nRESPONSE: %s\n\n",
-                                  current.c_str(), code, status, totalTime, logged.c_str());
-            break;
-        case Method::post:
-            Tavrenik::Log::Printf(k_exchangeLogClass, k_exchangeLog,
-                                  "POST: %s\nCURL RESULT: %d HTTP RESULT: %d Total Time: %g seconds\nFORM DATA: "
-                                  "%s\nRESPONSE: %s\n\n",
-                                  current.c_str(), code, status, totalTime, MaskedForLog(body ? *body : "").c_str(),
-                                  logged.c_str());
-            break;
-        case Method::del:
-            Tavrenik::Log::Printf(k_exchangeLogClass, k_exchangeLog,
-                                  "DELETE: %s\nCURL RESULT: %d HTTP RESULT: %d Total Time: %g seconds\nRESPONSE: "
-                                  "%s\n\n",
-                                  current.c_str(), code, status, totalTime, logged.c_str());
-            break;
+            case Method::get:
+                Tavrenik::Log::Printf(
+                    k_exchangeLogClass, k_exchangeLog,
+                    "GET: %s\nCURL RESULT: %d HTTP RESULT: %d Total Time: %g seconds\nRESPONSE: %s\n\n",
+                    current.c_str(), code, status, totalTime, logged.c_str());
+                break;
+            case Method::post:
+                Tavrenik::Log::Printf(
+                    k_exchangeLogClass, k_exchangeLog,
+                    "POST: %s\nCURL RESULT: %d HTTP RESULT: %d Total Time: %g seconds\nFORM DATA: "
+                    "%s\nRESPONSE: %s\n\n",
+                    current.c_str(), code, status, totalTime, MaskedForLog(body ? *body : "").c_str(),
+                    logged.c_str());
+                break;
+            case Method::del:
+                Tavrenik::Log::Printf(
+                    k_exchangeLogClass, k_exchangeLog,
+                    "DELETE: %s\nCURL RESULT: %d HTTP RESULT: %d Total Time: %g seconds\nRESPONSE: "
+                    "%s\n\n",
+                    current.c_str(), code, status, totalTime, logged.c_str());
+                break;
         }
         curl_easy_cleanup(handle);
         curl_slist_free_all(headers);
@@ -250,27 +254,29 @@ void AgentClient::ThrowAgentClientError(int transferCode, const std::string& add
                                         long httpStatus)
 {
     char text[k_lineSize];
-    Tavrenik::String::FormatOne(text, sizeof(text), "AgentClient %s Error - URL: %s", method, address.c_str());
+    Tavrenik::String::FormatOne(text, sizeof(text), "AgentClient %s Error - URL: %s", method,
+                                address.c_str());
     std::string message = text;
     int32_t code = EngineError::TransferFailed;
     switch (transferCode)
     {
-    case CURLE_COULDNT_CONNECT:
-        message += " - Could not connect";
-        code = EngineError::NoConnection;
-        break;
-    case CURLE_HTTP_RETURNED_ERROR:
-        Tavrenik::String::FormatOne(text, sizeof(text), " - HTTP Error: %d", static_cast<int>(httpStatus));
-        message += text;
-        code = EngineError::HttpError;
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        message += " - Connection Timeout";
-        code = EngineError::Timeout;
-        break;
-    default:
-        message += " - Unknown Failure";
-        break;
+        case CURLE_COULDNT_CONNECT:
+            message += " - Could not connect";
+            code = EngineError::NoConnection;
+            break;
+        case CURLE_HTTP_RETURNED_ERROR:
+            Tavrenik::String::FormatOne(text, sizeof(text), " - HTTP Error: %d",
+                                        static_cast<int>(httpStatus));
+            message += text;
+            code = EngineError::HttpError;
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            message += " - Connection Timeout";
+            code = EngineError::Timeout;
+            break;
+        default:
+            message += " - Unknown Failure";
+            break;
     }
     throw EngineException(code, message);
 }
@@ -282,36 +288,42 @@ bool AgentClient::ParseAnswer(const std::string& text, Json::Document& document)
         return true;
     switch (failure.kind)
     {
-    case Json::ParseFailure::Syntax:
-        std::printf("Caught json::ParseException: %s, Line/offset: %d/%d\n\n", failure.message.c_str(),
-                    failure.line + 1, failure.offset + 1);
-        break;
-    case Json::ParseFailure::Scan:
-        std::printf("Caught json::ScanException: %s, Line/offset: %d/%d\n\n", failure.message.c_str(),
-                    failure.line + 1, failure.offset + 1);
-        break;
-    default:
-        std::printf("Caught json::Exception: %s\n\n", failure.message.c_str());
-        break;
+        case Json::ParseFailure::Syntax:
+            std::printf("Caught json::ParseException: %s, Line/offset: %d/%d\n\n", failure.message.c_str(),
+                        failure.line + 1, failure.offset + 1);
+            break;
+        case Json::ParseFailure::Scan:
+            std::printf("Caught json::ScanException: %s, Line/offset: %d/%d\n\n", failure.message.c_str(),
+                        failure.line + 1, failure.offset + 1);
+            break;
+        default:
+            std::printf("Caught json::Exception: %s\n\n", failure.message.c_str());
+            break;
     }
     std::fflush(stdout);
     return false;
 }
 
-bool AgentClient::GetAndHandle(AnswerHandler handler, const std::string& address, const CommandRequest& request,
-                               ResultHolder& holder, bool pass404)
+bool AgentClient::HandleAnswer(AnswerHandler handler, const std::string& answer, long status,
+                               const CommandRequest& request, ResultHolder& holder, bool pass404)
 {
-    std::string answer;
-    int code = 0;
-    long status = 0;
-    if (!AgentHttpGet(Token(), address, answer, code, status))
-        ThrowAgentClientError(code, address, "GET", status);
     if (pass404 && status == 404)
         return handler(*this, Json::Document::EmptyObject().Root(), request, holder, status);
     Json::Document document;
     if (!ParseAnswer(answer, document))
         return false;
     return handler(*this, document.Root(), request, holder, status);
+}
+
+bool AgentClient::GetAndHandle(AnswerHandler handler, const std::string& address,
+                               const CommandRequest& request, ResultHolder& holder, bool pass404)
+{
+    std::string answer;
+    int code = 0;
+    long status = 0;
+    if (!AgentHttpGet(Token(), address, answer, code, status))
+        ThrowAgentClientError(code, address, "GET", status);
+    return HandleAnswer(handler, answer, status, request, holder, pass404);
 }
 
 bool AgentClient::PostAndHandle(AnswerHandler handler, const std::string& address, const std::string& body,
@@ -322,12 +334,7 @@ bool AgentClient::PostAndHandle(AnswerHandler handler, const std::string& addres
     long status = 0;
     if (!AgentHttpPost(Token(), address, body, answer, code, status))
         ThrowAgentClientError(code, address, "POST", status);
-    if (pass404 && status == 404)
-        return handler(*this, Json::Document::EmptyObject().Root(), request, holder, status);
-    Json::Document document;
-    if (!ParseAnswer(answer, document))
-        return false;
-    return handler(*this, document.Root(), request, holder, status);
+    return HandleAnswer(handler, answer, status, request, holder, pass404);
 }
 
 bool AgentClient::RefreshToken()
@@ -338,7 +345,8 @@ bool AgentClient::RefreshToken()
     bool handled = false;
     try
     {
-        handled = GetAndHandle(&AgentOperations::HandleAgentToken, BaseAddress() + "agent", request, holder, false);
+        handled =
+            GetAndHandle(&AgentOperations::HandleAgentToken, BaseAddress() + "agent", request, holder, false);
         if (holder.IsEmpty())
             throw EngineException(EngineError::MissingData, "Missing Result Data");
         if (holder->RequestFailed())

@@ -21,8 +21,8 @@ class AgentClient : public AgentInterface
 {
 public:
     // Reads one JSON answer into the holder; true when a result was made.
-    using AnswerHandler = bool (*)(AgentClient& client, const Json::Value& answer, const CommandRequest& request,
-                                   ResultHolder& holder, long status);
+    using AnswerHandler = bool (*)(AgentClient& client, const Json::Value& answer,
+                                   const CommandRequest& request, ResultHolder& holder, long status);
 
     // The agent at its default place, started with the current game's
     // locale; connects (starting the agent when needed) and fetches the
@@ -60,8 +60,8 @@ public:
     bool AgentHttpDelete(const std::string& token, const std::string& address, std::string& answer,
                          int& transferCode, long& httpStatus);
 
-    [[noreturn]] static void ThrowAgentClientError(int transferCode, const std::string& address, const char* method,
-                                                   long httpStatus);
+    [[noreturn]] static void ThrowAgentClientError(int transferCode, const std::string& address,
+                                                   const char* method, long httpStatus);
 
     // Exchange, JSON parse and handler. A failed transfer raises the
     // method's exception; a body that is not a JSON object produces no
@@ -87,8 +87,10 @@ private:
         post,
         del
     };
-    bool Exchange(Method method, const std::string& token, const std::string& address, const std::string* body,
-                  std::string& answer, int& transferCode, long& httpStatus);
+    bool HandleAnswer(AnswerHandler handler, const std::string& answer, long status,
+                      const CommandRequest& request, ResultHolder& holder, bool pass404);
+    bool Exchange(Method method, const std::string& token, const std::string& address,
+                  const std::string* body, std::string& answer, int& transferCode, long& httpStatus);
 
     std::unique_ptr<Agent::AsyncStatusCheck> m_statusCheck;
     mutable std::mutex m_tokenLock; // guards m_token: a reconnect may rewrite it while others read

@@ -33,8 +33,9 @@ constexpr size_t k_tokenSize = 33;
 bool ReadWholeFile(const char* path, std::string& text)
 {
     Tavrenik::File::StreamRecord* file = nullptr;
-    if (!Tavrenik::File::Open(path, Tavrenik::File::Mode::read | Tavrenik::File::Mode::shareRead |
-                                        Tavrenik::File::Mode::mustExist,
+    if (!Tavrenik::File::Open(path,
+                              Tavrenik::File::Mode::read | Tavrenik::File::Mode::shareRead |
+                                  Tavrenik::File::Mode::mustExist,
                               &file))
         return false;
     Tavrenik::File::FileInfo info{};
@@ -80,10 +81,13 @@ bool IsAgentProcessOfThisUser(int32_t pid)
     if (pid <= 0)
         return false;
     const std::string folder = "/proc/" + std::to_string(pid);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(folder.c_str(), &info) != 0 || info.st_uid != geteuid())
         return false;
-    Tavrenik::Process::ModuleSnapshot modules = Tavrenik::Process::CreateModuleSnapshot(static_cast<uint32_t>(pid));
+    Tavrenik::Process::ModuleSnapshot modules =
+        Tavrenik::Process::CreateModuleSnapshot(static_cast<uint32_t>(pid));
     char executable[4096];
     if (!modules || !Tavrenik::Process::ModuleFirst(modules.get(), executable, sizeof(executable)))
         return false;
@@ -92,8 +96,8 @@ bool IsAgentProcessOfThisUser(int32_t pid)
     uint32_t id = 0;
     char name[260];
     bool listed = false;
-    for (bool more = processes && Tavrenik::Process::ProcessFirst(processes.get(), &id, name, sizeof(name)); more;
-         more = Tavrenik::Process::ProcessNext(processes.get(), &id, name, sizeof(name)))
+    for (bool more = processes && Tavrenik::Process::ProcessFirst(processes.get(), &id, name, sizeof(name));
+         more; more = Tavrenik::Process::ProcessNext(processes.get(), &id, name, sizeof(name)))
         listed |= id == static_cast<uint32_t>(pid);
     return listed && std::strcmp(Tavrenik::Path::GetFileName(executable), "Agent.exe") == 0;
 }
@@ -103,7 +107,10 @@ bool IsAgentProcessOfThisUser(int32_t pid)
 class HttpCallback final : public Tavrenik::URL::DownloadCallback
 {
 public:
-    explicit HttpCallback(uint32_t timeoutMs) : m_timeoutMs(timeoutMs) { Tavrenik::Lock::EventCreate(m_done); }
+    explicit HttpCallback(uint32_t timeoutMs) : m_timeoutMs(timeoutMs)
+    {
+        Tavrenik::Lock::EventCreate(m_done);
+    }
     ~HttpCallback() override { Tavrenik::Lock::EventDestroy(m_done); }
 
     void OnStatusCode(uint32_t status) override { m_status = status; }
@@ -300,7 +307,9 @@ bool AsyncStatusCheck::IsTrustedPath(const char* path)
     for (char& c : current)
         if (c == '\\')
             c = '/';
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(current.c_str(), &info) != 0 || !OwnerAndModeAreSafe(info, S_ISDIR(info.st_mode)))
         return false;
     if (char* resolved = realpath(current.c_str(), nullptr))
@@ -450,10 +459,10 @@ bool AsyncStatusCheck::Probe(uint32_t timeoutMs)
 bool AsyncStatusCheck::Connect()
 {
     Impl& impl = *m_impl;
-    const auto tick = [&]() -> int64_t {
-        return impl.hooks.tickMs ? impl.hooks.tickMs() : Tavrenik::Time::TickMilliseconds();
-    };
-    const auto sleep = [&](uint32_t ms) {
+    const auto tick = [&]() -> int64_t
+    { return impl.hooks.tickMs ? impl.hooks.tickMs() : Tavrenik::Time::TickMilliseconds(); };
+    const auto sleep = [&](uint32_t ms)
+    {
         if (impl.hooks.sleepMs)
             impl.hooks.sleepMs(ms);
         else

@@ -66,10 +66,10 @@ public:
     // What Connect runs on; tests replace them to follow its schedule.
     struct Hooks
     {
-        std::function<int64_t()> tickMs;           // default: the core's millisecond tick
-        std::function<void(uint32_t)> sleepMs;     // default: the core's thread sleep
-        std::function<bool(uint32_t)> probe;       // default: Probe
-        std::function<bool(uint32_t)> startAgent;  // default: StartAgent
+        std::function<int64_t()> tickMs;          // default: the core's millisecond tick
+        std::function<void(uint32_t)> sleepMs;    // default: the core's thread sleep
+        std::function<bool(uint32_t)> probe;      // default: Probe
+        std::function<bool(uint32_t)> startAgent; // default: StartAgent
     };
     void SetHooks(Hooks hooks);
 

@@ -86,8 +86,8 @@ std::string EscapeJsonText(const std::string& text)
 
 // ---- answer handlers ----
 
-bool HandleAgentState(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                      long)
+bool HandleAgentState(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                      ResultHolder& holder, long)
 {
     UpdateProgressResult* result = UpdateProgressResult::Create(request, holder);
     const int32_t state = answer.Member("state").AsInt32();
@@ -103,8 +103,8 @@ bool HandleAgentState(AgentClient&, const Json::Value& answer, const CommandRequ
     return true;
 }
 
-bool HandleInstallForm(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                       long status)
+bool HandleInstallForm(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                       ResultHolder& holder, long status)
 {
     InstallResult* result = InstallResult::Create(request, holder);
     if (status >= 400 && status <= 999)
@@ -165,8 +165,8 @@ bool HandleInstallForm(AgentClient&, const Json::Value& answer, const CommandReq
     return true;
 }
 
-bool HandleProgress(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                    long status)
+bool HandleProgress(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                    ResultHolder& holder, long status)
 {
     UpdateProgressResult* result = UpdateProgressResult::Create(request, holder);
     if (status == 404)
@@ -185,7 +185,8 @@ bool HandleProgress(AgentClient&, const Json::Value& answer, const CommandReques
     const size_t stages = downloadCurrent.size();
     if (stages > k_maxStages || thresholds.size() != stages || downloadTotal.size() != stages ||
         updateCurrent.size() != stages || updateTotal.size() != stages)
-        throw EngineException(EngineError::BadJson, "Stage lists of different lengths or more than three stages");
+        throw EngineException(EngineError::BadJson,
+                              "Stage lists of different lengths or more than three stages");
     std::vector<double> fractions;
     for (double threshold : thresholds)
         fractions.push_back(threshold / 100.0);
@@ -242,8 +243,8 @@ bool HandleLauncherRecord(AgentClient&, const Json::Value& answer, const Command
     return true;
 }
 
-bool HandlePresence(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                    long status)
+bool HandlePresence(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                    ResultHolder& holder, long status)
 {
     GamePresentResult* result = GamePresentResult::Create(request, holder);
     if (status == 404)
@@ -256,8 +257,8 @@ bool HandlePresence(AgentClient&, const Json::Value& answer, const CommandReques
     return true;
 }
 
-bool HandleFolderCheck(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                       long status)
+bool HandleFolderCheck(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                       ResultHolder& holder, long status)
 {
     ConfigAgentResult* result = ConfigAgentResult::Create(request, holder);
     if (status >= 400 && status <= 499)
@@ -268,8 +269,8 @@ bool HandleFolderCheck(AgentClient&, const Json::Value& answer, const CommandReq
     return true;
 }
 
-bool HandleUpdateStart(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                       long status)
+bool HandleUpdateStart(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                       ResultHolder& holder, long status)
 {
     UpdateResult* result = UpdateResult::Create(request, holder);
     const int32_t error = answer.Member("error").AsInt32();
@@ -280,8 +281,8 @@ bool HandleUpdateStart(AgentClient&, const Json::Value& answer, const CommandReq
 }
 
 // The launch answer fills the result made before the POST.
-bool HandleLaunch(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                  long status)
+bool HandleLaunch(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                  ResultHolder& holder, long status)
 {
     LaunchResult* result = holder.As<LaunchResult>();
     if (result == nullptr)
@@ -301,8 +302,8 @@ bool HandleLaunch(AgentClient&, const Json::Value& answer, const CommandRequest&
     return true;
 }
 
-bool HandleStatistics(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                      long status)
+bool HandleStatistics(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                      ResultHolder& holder, long status)
 {
     ConnectionInfoResult* result = ConnectionInfoResult::Create(request, holder);
     if (status == 404)
@@ -330,8 +331,8 @@ bool HandleStatistics(AgentClient&, const Json::Value& answer, const CommandRequ
     return true;
 }
 
-bool HandleOptions(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                   long)
+bool HandleOptions(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                   ResultHolder& holder, long)
 {
     GetOptionsResult* result = GetOptionsResult::Create(request, holder);
     const bool p2p = answer.Member("p2penable").AsBool();
@@ -375,35 +376,23 @@ bool HandleLauncherUpdate(AgentClient&, const Json::Value& answer, const Command
 
 // ---- exchanges ----
 
-// Ops 17, 21, 22, 24, 25, 26: the DELETE's status decides.
+// The DELETE exchanges: 200, 400 and 404 complete. A plain delete (ops 17,
+// 21, 22, 24, 25, 26) raises on a failed transfer; a repeated cancel (ops 11
+// and 12) takes 202 as a cancel still under way and raises on any other
+// status (a failed transfer has status 0).
 template <class Result>
-bool PlainDelete(AgentClient& client, const std::string& address, const CommandRequest& request,
-                 ResultHolder& holder)
+bool DeleteResource(AgentClient& client, const std::string& address, const CommandRequest& request,
+                    ResultHolder& holder, bool repeated)
 {
     Result* result = Result::Create(request, holder);
     std::string answer;
     int code = 0;
     long status = 0;
-    if (!client.AgentHttpDelete(client.Token(), address, answer, code, status))
+    const bool transferred = client.AgentHttpDelete(client.Token(), address, answer, code, status);
+    const bool done = status == 200 || status == 400 || status == 404;
+    if (repeated ? (!done && status != 202) : !transferred)
         AgentClient::ThrowAgentClientError(code, address, "DELETE", status);
-    result->SetCompleted(status == 200 || status == 400 || status == 404);
-    return true;
-}
-
-// Ops 11 and 12: 202 means the cancel is still under way.
-template <class Result>
-bool RepeatedCancel(AgentClient& client, const std::string& address, const CommandRequest& request,
-                    ResultHolder& holder)
-{
-    Result* result = Result::Create(request, holder);
-    std::string answer;
-    int code = 0;
-    long status = 0;
-    client.AgentHttpDelete(client.Token(), address, answer, code, status);
-    if (status == 200 || status == 400 || status == 404)
-        result->SetCompleted(true);
-    else if (status != 202)
-        AgentClient::ThrowAgentClientError(code, address, "DELETE", status);
+    result->SetCompleted(done);
     return true;
 }
 
@@ -450,8 +439,10 @@ bool Progress(AgentClient& client, const CommandRequest& request, ResultHolder& 
 bool Presence(AgentClient& client, const CommandRequest& request, ResultHolder& holder)
 {
     const std::string base = client.BaseAddress();
-    const bool handled = client.GetAndHandle(&HandlePresence, base + "game/" + request.uid, request, holder, true);
-    const auto mark = [&](bool installing) {
+    const bool handled =
+        client.GetAndHandle(&HandlePresence, base + "game/" + request.uid, request, holder, true);
+    const auto mark = [&](bool installing)
+    {
         GamePresentResult* result = holder.As<GamePresentResult>();
         if (result == nullptr)
             throw EngineException(EngineError::MissingData, "Missing Result Data");
@@ -504,88 +495,94 @@ bool RunOperation(AgentClient& client, const CommandRequest& request, ResultHold
     const std::string& uid = request.uid;
     switch (request.op)
     {
-    case Op::AgentState:
-        return client.GetAndHandle(&HandleAgentState, base + "agent", request, holder, false);
-    case Op::ReconnectAgent:
-        client.Connect();
-        return false;
-    case Op::StopAgent:
-        StopAgent(client, request);
-        return false;
-    case Op::InstallTicket:
-    case Op::InstallForm:
-    case Op::InstallLanguages:
-    case Op::InstallFolder:
-    {
-        auto data = request.params.find(Param::InstallData);
-        if (data == request.params.end())
-            throw EngineException(EngineError::MissingData, "Missing Install Data");
-        return client.PostAndHandle(&HandleInstallForm, base + "install", data->second, request, holder, true);
-    }
-    case Op::InstallProgress:
-        return Progress(client, request, holder, "install/");
-    case Op::UpdateProgress:
-        return Progress(client, request, holder, "update/");
-    case Op::CancelInstallRepeated:
-        return RepeatedCancel<CancelInstallProgressResult>(client, base + "install/" + uid, request, holder);
-    case Op::CancelUpdateRepeated:
-        return RepeatedCancel<CancelUpdateProgressResult>(client, base + "update/" + uid, request, holder);
-    case Op::LauncherInfo:
-        return client.GetAndHandle(&HandleLauncherRecord, base + "game/Client", request, holder, true);
-    case Op::InstallBlobUrl:
-    {
-        URLResult* result = URLResult::Create(request, holder);
-        const VersionQueryOutcome outcome =
-            QueryInstallDataAddress(request.Param(Param::QueryUrl), request.Param(Param::ProductName));
-        result->SetAddress(outcome.address);
-        result->SetHasAddress(outcome.hasAddress);
-        return true;
-    }
-    case Op::GamePresence:
-        return Presence(client, request, holder);
-    case Op::ConfigureInstallFolder:
-    {
-        char folder[k_pathSize];
-        Tavrenik::Path::CopyForwardSlashes(request.Param(Param::InstallDir).c_str(), folder, sizeof(folder));
-        Json::ObjectWriter writer;
-        writer.AddString("uid", uid);
-        writer.AddString("install_dir", folder);
-        return client.PostAndHandle(&HandleFolderCheck, base + "install", writer.Write(), request, holder, false);
-    }
-    case Op::Uninstall:
-        return PlainDelete<RemoveResult>(client, base + "game/" + uid, request, holder);
-    case Op::Update:
-        return client.PostAndHandle(&HandleUpdateStart, base + "update", UpdateBody(request), request, holder, false);
-    case Op::Launch:
-        return Launch(client, request, holder);
-    case Op::ResolvePresenceConflict:
-    case Op::ResolveLaunchConflict:
-        return PlainDelete<CancelResult>(client, client.AgentAddress(request.Param(Param::ConflictUri)), request,
-                                         holder);
-    case Op::CancelInstall:
-        return PlainDelete<CancelResult>(client, base + "install/" + uid, request, holder);
-    case Op::CancelUpdate:
-    case Op::StopClientUpdate:
-        return PlainDelete<CancelResult>(client, base + "update/" + uid, request, holder);
-    case Op::ConnectionInfo:
-        return client.GetAndHandle(&HandleStatistics, base + "agent/download", request, holder, true);
-    case Op::GetOptions:
-        return client.GetAndHandle(&HandleOptions, base + "option", request, holder, false);
-    case Op::SetOptions:
-    {
-        SetOptionsResult::Create(request, holder);
-        Json::ObjectWriter writer;
-        for (const auto& [name, value] : request.params)
-            writer.AddBool(name, value == "true");
-        return PostUnread(client, base + "option", writer.Write());
-    }
-    case Op::CheckLauncherUpdate:
-        UpdateResult::Create(request, holder);
-        return PostUnread(client, base + "update", UidBody(request));
-    case Op::LauncherUpdateProgress:
-        return client.GetAndHandle(&HandleLauncherUpdate, base + "update/" + uid, request, holder, true);
-    default:
-        return false; // 0, 1, 18, 23 and unknown codes have no exchange
+        case Op::AgentState:
+            return client.GetAndHandle(&HandleAgentState, base + "agent", request, holder, false);
+        case Op::ReconnectAgent:
+            client.Connect();
+            return false;
+        case Op::StopAgent:
+            StopAgent(client, request);
+            return false;
+        case Op::InstallTicket:
+        case Op::InstallForm:
+        case Op::InstallLanguages:
+        case Op::InstallFolder:
+        {
+            auto data = request.params.find(Param::InstallData);
+            if (data == request.params.end())
+                throw EngineException(EngineError::MissingData, "Missing Install Data");
+            return client.PostAndHandle(&HandleInstallForm, base + "install", data->second, request, holder,
+                                        true);
+        }
+        case Op::InstallProgress:
+            return Progress(client, request, holder, "install/");
+        case Op::UpdateProgress:
+            return Progress(client, request, holder, "update/");
+        case Op::CancelInstallRepeated:
+            return DeleteResource<CancelInstallProgressResult>(client, base + "install/" + uid, request,
+                                                               holder, true);
+        case Op::CancelUpdateRepeated:
+            return DeleteResource<CancelUpdateProgressResult>(client, base + "update/" + uid, request, holder,
+                                                              true);
+        case Op::LauncherInfo:
+            return client.GetAndHandle(&HandleLauncherRecord, base + "game/Client", request, holder, true);
+        case Op::InstallBlobUrl:
+        {
+            URLResult* result = URLResult::Create(request, holder);
+            const VersionQueryOutcome outcome =
+                QueryInstallDataAddress(request.Param(Param::QueryUrl), request.Param(Param::ProductName));
+            result->SetAddress(outcome.address);
+            result->SetHasAddress(outcome.hasAddress);
+            return true;
+        }
+        case Op::GamePresence:
+            return Presence(client, request, holder);
+        case Op::ConfigureInstallFolder:
+        {
+            char folder[k_pathSize];
+            Tavrenik::Path::CopyForwardSlashes(request.Param(Param::InstallDir).c_str(), folder,
+                                               sizeof(folder));
+            Json::ObjectWriter writer;
+            writer.AddString("uid", uid);
+            writer.AddString("install_dir", folder);
+            return client.PostAndHandle(&HandleFolderCheck, base + "install", writer.Write(), request, holder,
+                                        false);
+        }
+        case Op::Uninstall:
+            return DeleteResource<RemoveResult>(client, base + "game/" + uid, request, holder, false);
+        case Op::Update:
+            return client.PostAndHandle(&HandleUpdateStart, base + "update", UpdateBody(request), request,
+                                        holder, false);
+        case Op::Launch:
+            return Launch(client, request, holder);
+        case Op::ResolvePresenceConflict:
+        case Op::ResolveLaunchConflict:
+            return DeleteResource<CancelResult>(
+                client, client.AgentAddress(request.Param(Param::ConflictUri)), request, holder, false);
+        case Op::CancelInstall:
+            return DeleteResource<CancelResult>(client, base + "install/" + uid, request, holder, false);
+        case Op::CancelUpdate:
+        case Op::StopClientUpdate:
+            return DeleteResource<CancelResult>(client, base + "update/" + uid, request, holder, false);
+        case Op::ConnectionInfo:
+            return client.GetAndHandle(&HandleStatistics, base + "agent/download", request, holder, true);
+        case Op::GetOptions:
+            return client.GetAndHandle(&HandleOptions, base + "option", request, holder, false);
+        case Op::SetOptions:
+        {
+            SetOptionsResult::Create(request, holder);
+            Json::ObjectWriter writer;
+            for (const auto& [name, value] : request.params)
+                writer.AddBool(name, value == "true");
+            return PostUnread(client, base + "option", writer.Write());
+        }
+        case Op::CheckLauncherUpdate:
+            UpdateResult::Create(request, holder);
+            return PostUnread(client, base + "update", UidBody(request));
+        case Op::LauncherUpdateProgress:
+            return client.GetAndHandle(&HandleLauncherUpdate, base + "update/" + uid, request, holder, true);
+        default:
+            return false; // 0, 1, 18, 23 and unknown codes have no exchange
     }
 }
 
@@ -609,8 +606,8 @@ private:
 
 } // namespace
 
-bool HandleAgentToken(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                      long status)
+bool HandleAgentToken(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                      ResultHolder& holder, long status)
 {
     AgentPresentResult* result = AgentPresentResult::Create(request, holder);
     if (status == 404)
@@ -647,10 +644,11 @@ void StopAgent(AgentClient& client, const CommandRequest& request)
     }
     catch (const EngineException& error)
     {
-        Tavrenik::Log::Printf(k_exchangeLogClass, k_exchangeLog,
-                              "**************************************************\nStop Agent Engine Exception: "
-                              "%s\nCURL Result: %d   HTTP Result: %d\n\n",
-                              error.what(), code, static_cast<int>(status));
+        Tavrenik::Log::Printf(
+            k_exchangeLogClass, k_exchangeLog,
+            "**************************************************\nStop Agent Engine Exception: "
+            "%s\nCURL Result: %d   HTTP Result: %d\n\n",
+            error.what(), code, static_cast<int>(status));
     }
 }
 
@@ -658,36 +656,36 @@ AgentClient::AnswerHandler AnswerHandlerFor(int32_t op)
 {
     switch (op)
     {
-    case Op::FetchToken:
-        return &HandleAgentToken;
-    case Op::AgentState:
-        return &HandleAgentState;
-    case Op::InstallTicket:
-    case Op::InstallForm:
-    case Op::InstallLanguages:
-    case Op::InstallFolder:
-        return &HandleInstallForm;
-    case Op::InstallProgress:
-    case Op::UpdateProgress:
-        return &HandleProgress;
-    case Op::LauncherInfo:
-        return &HandleLauncherRecord;
-    case Op::GamePresence:
-        return &HandlePresence;
-    case Op::ConfigureInstallFolder:
-        return &HandleFolderCheck;
-    case Op::Update:
-        return &HandleUpdateStart;
-    case Op::Launch:
-        return &HandleLaunch;
-    case Op::ConnectionInfo:
-        return &HandleStatistics;
-    case Op::GetOptions:
-        return &HandleOptions;
-    case Op::LauncherUpdateProgress:
-        return &HandleLauncherUpdate;
-    default:
-        return nullptr;
+        case Op::FetchToken:
+            return &HandleAgentToken;
+        case Op::AgentState:
+            return &HandleAgentState;
+        case Op::InstallTicket:
+        case Op::InstallForm:
+        case Op::InstallLanguages:
+        case Op::InstallFolder:
+            return &HandleInstallForm;
+        case Op::InstallProgress:
+        case Op::UpdateProgress:
+            return &HandleProgress;
+        case Op::LauncherInfo:
+            return &HandleLauncherRecord;
+        case Op::GamePresence:
+            return &HandlePresence;
+        case Op::ConfigureInstallFolder:
+            return &HandleFolderCheck;
+        case Op::Update:
+            return &HandleUpdateStart;
+        case Op::Launch:
+            return &HandleLaunch;
+        case Op::ConnectionInfo:
+            return &HandleStatistics;
+        case Op::GetOptions:
+            return &HandleOptions;
+        case Op::LauncherUpdateProgress:
+            return &HandleLauncherUpdate;
+        default:
+            return nullptr;
     }
 }
 

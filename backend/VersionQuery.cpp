@@ -29,9 +29,9 @@ void LdapXml::Format(std::string& out)
     out = line;
     for (const VersionRecord& record : m_records)
     {
-        Tavrenik::String::FormatOne(line, sizeof(line), "<record program=\"%s\" component=\"%s\" version=\"%s\" />",
-                                    GetProgram(record).c_str(), GetComponent(record).c_str(),
-                                    GetVersion(record).c_str());
+        Tavrenik::String::FormatOne(
+            line, sizeof(line), "<record program=\"%s\" component=\"%s\" version=\"%s\" />",
+            GetProgram(record).c_str(), GetComponent(record).c_str(), GetVersion(record).c_str());
         out += line;
     }
     out += "</version>";

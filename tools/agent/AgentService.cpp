@@ -42,11 +42,20 @@ std::string XmlEscape(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -92,7 +101,8 @@ std::string TextMember(const Json& object, const char* key)
 } // namespace
 
 AgentService::AgentService(Scenario scenario, ServicePaths paths, std::string token)
-    : m_scenario(std::move(scenario)), m_paths(std::move(paths)), m_token(std::move(token)), m_started(Clock::now())
+    : m_scenario(std::move(scenario)), m_paths(std::move(paths)), m_token(std::move(token)),
+      m_started(Clock::now())
 {
     for (const auto& [uid, spec] : m_scenario.products)
     {
@@ -104,9 +114,8 @@ AgentService::AgentService(Scenario scenario, ServicePaths paths, std::string to
     }
     LoadState();
     // One handler for every path: the body is read before it runs.
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        Dispatch(request, response);
-    };
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response)
+    { Dispatch(request, response); };
     m_server.Get(".*", handler);
     m_server.Post(".*", handler);
     m_server.Delete(".*", handler);
@@ -184,7 +193,8 @@ void AgentService::Dispatch(const httplib::Request& request, httplib::Response& 
         return;
     // The token is handed out by GET "agent"; the version service is
     // another service that the launcher reaches without it.
-    const bool open = (request.method == "GET" && path == "agent") || (request.method == "POST" && path == "version");
+    const bool open =
+        (request.method == "GET" && path == "agent") || (request.method == "POST" && path == "version");
     Answer answer;
     if (!open && !tokenOk)
     {
@@ -218,7 +228,8 @@ void AgentService::Record(const httplib::Request& request, const char* auth)
     record << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response& response, const std::string& path)
+bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response& response,
+                              const std::string& path)
 {
     const FaultSpec* hit = nullptr;
     {
@@ -251,7 +262,8 @@ bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response
     }
     if (hit->kind == "drop")
     {
-        response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink&) { return false; });
+        response.set_chunked_content_provider("application/json",
+                                              [](size_t, httplib::DataSink&) { return false; });
         return true;
     }
     if (hit->kind == "garbage")
@@ -267,7 +279,8 @@ bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response
     return true;
 }
 
-AgentService::Answer AgentService::Route(const std::string& method, const std::string& path, const std::string& body)
+AgentService::Answer AgentService::Route(const std::string& method, const std::string& path,
+                                         const std::string& body)
 {
     const size_t slash = path.find('/');
     const std::string head = path.substr(0, slash);
@@ -385,7 +398,8 @@ int AgentService::CheckFolder(const std::string& folder, bool replace) const
     if (folder.empty() || folder.find_first_of("*><|?\"") != std::string::npos || folder.front() != '/')
         return FOLDER_INVALID;
     const fs::path target = fs::path(folder).lexically_normal();
-    if (!WithinFolder(target, m_paths.installRoot) || target == fs::path(m_paths.installRoot).lexically_normal())
+    if (!WithinFolder(target, m_paths.installRoot) ||
+        target == fs::path(m_paths.installRoot).lexically_normal())
         return FOLDER_INVALID;
     std::error_code error;
     if (fs::is_directory(target, error) && !fs::is_empty(target, error) && !replace)
@@ -398,12 +412,8 @@ int AgentService::CheckFolder(const std::string& folder, bool replace) const
 Json AgentService::Form(const ProductSpec& spec, ProductState& product, int folderError, int folderWarning)
 {
     const std::string defaultDir = spec.defaultDir.empty() ? m_paths.installRoot : spec.defaultDir;
-    Json gameDir{{"required_space", spec.requiredSpace},
-                 {"default", defaultDir},
-                 {"dirname", spec.dirname},
-                 {"game_dir", product.chosenDir},
-                 {"error", folderError},
-                 {"warning", folderWarning}};
+    Json gameDir{{"required_space", spec.requiredSpace}, {"default", defaultDir}, {"dirname", spec.dirname},
+                 {"game_dir", product.chosenDir},        {"error", folderError},  {"warning", folderWarning}};
     Json language{{"default", spec.defaultLanguages},
                   {"list", spec.languages},
                   {"language", product.selectedLanguages}};
@@ -465,14 +475,15 @@ AgentService::Answer AgentService::InstallForm(const std::string& body)
         eula = form.at("eula").at("eula").get<bool>();
     if (form.contains("language") && form.at("language").is_object())
     {
-        const Json& list = form.at("language").contains("language") ? form.at("language").at("language") : Json();
+        const Json& list =
+            form.at("language").contains("language") ? form.at("language").at("language") : Json();
         if (!list.is_array())
             return Answer{400, JsonText(Json{{"error", 400}})};
         std::vector<std::string> selected;
         for (const Json& item : list)
         {
-            if (!item.is_string() ||
-                std::find(spec.languages.begin(), spec.languages.end(), item.get<std::string>()) == spec.languages.end())
+            if (!item.is_string() || std::find(spec.languages.begin(), spec.languages.end(),
+                                               item.get<std::string>()) == spec.languages.end())
                 return Answer{400, JsonText(Json{{"error", 400}})};
             selected.push_back(item.get<std::string>());
         }
@@ -633,8 +644,8 @@ void AgentService::Evaluate(Job& job)
     job.state = job.kind == JobKind::update || job.playable ? STATE_UPDATING : STATE_WORKING;
 }
 
-bool AgentService::WriteInstallFile(ProductState& product, const std::string& relative, const std::string& content,
-                                    bool program)
+bool AgentService::WriteInstallFile(ProductState& product, const std::string& relative,
+                                    const std::string& content, bool program)
 {
     const fs::path target = fs::path(product.installDir) / relative;
     if (!WithinFolder(target, m_paths.installRoot))
@@ -646,8 +657,10 @@ bool AgentService::WriteInstallFile(ProductState& product, const std::string& re
         fs::copy_file(m_paths.gameProgram, target, fs::copy_options::overwrite_existing, error);
         if (error)
             return false;
-        fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec, error);
+        fs::permissions(target,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        error);
     }
     else
     {
@@ -741,7 +754,8 @@ AgentService::Answer AgentService::Progress(const std::string& key)
         Evaluate(job);
         const ClientSpec& client = m_scenario.client;
         const double t = std::chrono::duration<double>(Clock::now() - job.start).count();
-        const double progress = job.complete ? 100.0 : std::floor(std::min(1.0, t / std::max(client.seconds, 1e-3)) * 100.0);
+        const double progress =
+            job.complete ? 100.0 : std::floor(std::min(1.0, t / std::max(client.seconds, 1e-3)) * 100.0);
         Json answer{{"state", job.state},
                     {"error", job.error},
                     {"progress", progress},
@@ -836,7 +850,8 @@ AgentService::Answer AgentService::Presence(const std::string& uid)
     auto found = m_products.find(uid);
     if (found == m_products.end() || !found->second.installed)
         return Answer{404, "{}"};
-    Json answer{{"uid", uid}, {"current_version", found->second.version}, {"install_dir", found->second.installDir}};
+    Json answer{
+        {"uid", uid}, {"current_version", found->second.version}, {"install_dir", found->second.installDir}};
     return Answer{200, JsonText(answer)};
 }
 
@@ -929,11 +944,13 @@ AgentService::Answer AgentService::Launch(const std::string& body)
     if (GameRunning(product))
         return Answer{409, JsonText(Json{{"error", 409}, {"conflict_uri", "/gamesession/" + uid}})};
     if (product.conflictPending)
-        return Answer{409, JsonText(Json{{"error", spec.launch.error}, {"conflict_uri", spec.launch.conflictUri}})};
+        return Answer{
+            409, JsonText(Json{{"error", spec.launch.error}, {"conflict_uri", spec.launch.conflictUri}})};
     if (spec.launch.status < 200 || spec.launch.status > 299)
     {
         if (spec.launch.status != 409)
-            return Answer{spec.launch.status, JsonText(Json{{"error", spec.launch.error}, {"conflict_uri", ""}})};
+            return Answer{spec.launch.status,
+                          JsonText(Json{{"error", spec.launch.error}, {"conflict_uri", ""}})};
     }
     const fs::path program = fs::path(product.installDir) / spec.executable;
     std::error_code error;

@@ -127,7 +127,8 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
         }
         if (root.contains("options"))
         {
-            for (const char* key : {"p2penable", "ignorespeedtest", "backfillwhileplaying", "backfillafterquitting"})
+            for (const char* key :
+                 {"p2penable", "ignorespeedtest", "backfillwhileplaying", "backfillafterquitting"})
                 if (root.at("options").contains(key))
                     scenario.options[key] = root.at("options").at(key).get<bool>();
         }

@@ -48,8 +48,8 @@ struct JobSpec
 
 struct LaunchSpec
 {
-    int status = 200;       // the answer to a launch that starts the game
-    int error = 0;          // its "error"
+    int status = 200;        // the answer to a launch that starts the game
+    int error = 0;           // its "error"
     std::string conflictUri; // with status 409: the conflict reported until it is deleted
 };
 
@@ -64,16 +64,16 @@ struct ProductSpec
     int64_t requiredSpace = 0;
     std::vector<std::string> defaultLanguages{"enUS"};
     std::vector<std::string> languages{"enUS"};
-    int formStatus = 200;      // above 399: the install form is refused with that status
-    int formError = 0;         // "error" of a refused install form
-    int tomePathError = 0;     // "tome_path" section error of the archive form
-    bool installed = false;    // installed when the agent first starts
-    std::string installDir;    // where, when installed
+    int formStatus = 200;   // above 399: the install form is refused with that status
+    int formError = 0;      // "error" of a refused install form
+    int tomePathError = 0;  // "tome_path" section error of the archive form
+    bool installed = false; // installed when the agent first starts
+    std::string installDir; // where, when installed
     int currentVersion = 1;
     JobSpec install;
     std::optional<JobSpec> update; // none: an update finds nothing to do
     LaunchSpec launch;
-    double playSeconds = 5.0;  // how long the game runs without a display
+    double playSeconds = 5.0; // how long the game runs without a display
     std::string executable = "StandInGame";
 };
 
@@ -102,10 +102,10 @@ struct ToolsSpec
 // header when "location" is given).
 struct FaultSpec
 {
-    std::string method;   // empty: any
-    std::string path;     // the request path without its leading '/'
-    int from = 1;         // the first matching request it hits (1-based)
-    int count = 1;        // how many (0: every one from then on)
+    std::string method; // empty: any
+    std::string path;   // the request path without its leading '/'
+    int from = 1;       // the first matching request it hits (1-based)
+    int count = 1;      // how many (0: every one from then on)
     std::string kind;
     int delayMs = 0;
     int status = 500;
@@ -119,7 +119,9 @@ struct Scenario
     std::string installRoot; // empty: <common app data>/Games
     ToolsSpec tools;
     ClientSpec client;
-    Json options = Json{{"p2penable", true}, {"ignorespeedtest", false}, {"backfillwhileplaying", true},
+    Json options = Json{{"p2penable", true},
+                        {"ignorespeedtest", false},
+                        {"backfillwhileplaying", true},
                         {"backfillafterquitting", true}};
     std::map<std::string, ProductSpec> products;
     std::vector<FaultSpec> faults;

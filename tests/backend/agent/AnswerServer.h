@@ -29,8 +29,13 @@ public:
         const std::string script = std::string(TAVRENIK_SOURCE_DIR) + "/tests/backend/agent/answer_server.py";
         const std::string bodyFile = m_folder.path() + "/body";
         std::ofstream(bodyFile, std::ios::binary) << body;
-        std::vector<std::string> args{"python3", script, m_folder.path() + "/port", RecordPath(),
-                                      std::to_string(status), bodyFile, std::to_string(delayFirstMs),
+        std::vector<std::string> args{"python3",
+                                      script,
+                                      m_folder.path() + "/port",
+                                      RecordPath(),
+                                      std::to_string(status),
+                                      bodyFile,
+                                      std::to_string(delayFirstMs),
                                       std::to_string(delayedCount)};
         std::vector<char*> argv;
         for (std::string& a : args)

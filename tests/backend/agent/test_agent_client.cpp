@@ -27,8 +27,8 @@ struct Seen
 };
 Seen g_seen;
 
-bool RecordingHandler(AgentClient&, const Json::Value& answer, const CommandRequest& request, ResultHolder& holder,
-                      long status)
+bool RecordingHandler(AgentClient&, const Json::Value& answer, const CommandRequest& request,
+                      ResultHolder& holder, long status)
 {
     ++g_seen.calls;
     g_seen.members = answer.Size();
@@ -92,11 +92,13 @@ TEST_F(Transport, RefusedPortGivesNoConnection)
     catch (const EngineException& error)
     {
         EXPECT_EQ(error.code(), EngineError::NoConnection);
-        EXPECT_STREQ(error.what(), ("AgentClient GET Error - URL: " + base + "option - Could not connect").c_str());
+        EXPECT_STREQ(error.what(),
+                     ("AgentClient GET Error - URL: " + base + "option - Could not connect").c_str());
     }
     EXPECT_TRUE(holder.IsEmpty());
     // The failed exchange is logged too, with status 0 and no answer.
-    EXPECT_NE(ExchangeLog().find("GET: " + base + "option\nCURL RESULT: 7 HTTP RESULT: 0"), std::string::npos);
+    EXPECT_NE(ExchangeLog().find("GET: " + base + "option\nCURL RESULT: 7 HTTP RESULT: 0"),
+              std::string::npos);
 
     // The exception table by transfer code.
     struct Case
@@ -104,8 +106,11 @@ TEST_F(Transport, RefusedPortGivesNoConnection)
         int transfer;
         int32_t code;
         const char* reason;
-    } cases[] = {{7, 4, " - Could not connect"}, {22, 5, " - HTTP Error: 503"}, {28, 3, " - Connection Timeout"},
-                 {0, 1, " - Unknown Failure"},   {56, 1, " - Unknown Failure"}};
+    } cases[] = {{7, 4, " - Could not connect"},
+                 {22, 5, " - HTTP Error: 503"},
+                 {28, 3, " - Connection Timeout"},
+                 {0, 1, " - Unknown Failure"},
+                 {56, 1, " - Unknown Failure"}};
     for (const Case& c : cases)
     {
         try
@@ -115,8 +120,8 @@ TEST_F(Transport, RefusedPortGivesNoConnection)
         catch (const EngineException& error)
         {
             EXPECT_EQ(error.code(), c.code);
-            EXPECT_EQ(std::string(error.what()), std::string("AgentClient DELETE Error - URL: http://127.0.0.1:9/x") +
-                                                     c.reason);
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("AgentClient DELETE Error - URL: http://127.0.0.1:9/x") + c.reason);
         }
     }
 }
@@ -130,16 +135,16 @@ TEST_F(Transport, PassedNotFoundIsAnEmptyObjectAndNonJsonIsNoResult)
 
     g_seen = Seen();
     ResultHolder holder;
-    EXPECT_TRUE(client->GetAndHandle(&RecordingHandler, notFound.Address("x"), Request(Op::CancelInstall), holder,
-                                     true));
+    EXPECT_TRUE(client->GetAndHandle(&RecordingHandler, notFound.Address("x"), Request(Op::CancelInstall),
+                                     holder, true));
     EXPECT_EQ(g_seen.calls, 1);
     EXPECT_EQ(g_seen.members, 0u);
     EXPECT_EQ(g_seen.status, 404);
 
     // Without the pass a 404's body is parsed like any other.
     g_seen = Seen();
-    EXPECT_TRUE(client->GetAndHandle(&RecordingHandler, object.Address("x"), Request(Op::CancelInstall), holder,
-                                     false));
+    EXPECT_TRUE(client->GetAndHandle(&RecordingHandler, object.Address("x"), Request(Op::CancelInstall),
+                                     holder, false));
     EXPECT_EQ(g_seen.members, 2u);
 
     g_seen = Seen();
@@ -173,8 +178,9 @@ TEST_F(Transport, OneLogEntryPerExchangeWithTheTokenMasked)
     EXPECT_EQ(Count(log, "GET: "), 3u);
     EXPECT_EQ(Count(log, "POST: "), 1u);
     EXPECT_EQ(Count(log, "DELETE: "), 1u);
-    EXPECT_NE(log.find("POST: " + client->BaseAddress() + "option\nCURL RESULT: 0 HTTP RESULT: 200 Total Time: "),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("POST: " + client->BaseAddress() + "option\nCURL RESULT: 0 HTTP RESULT: 200 Total Time: "),
+        std::string::npos);
     EXPECT_NE(log.find("FORM DATA: {\"p2penable\":true}\nRESPONSE: "), std::string::npos);
 
     // The masking on its own.
@@ -187,7 +193,8 @@ TEST_F(Transport, LauncherLogLineForEveryOperationButTheProgressPolls)
     Lay(AgentLink::Scenario());
     const std::string path = LogFilePath();
     ASSERT_FALSE(path.empty());
-    const auto size = [&] {
+    const auto size = [&]
+    {
         std::error_code error;
         const auto bytes = std::filesystem::file_size(path, error);
         return error ? 0 : static_cast<size_t>(bytes);
@@ -228,9 +235,9 @@ TEST_F(Transport, AgentAddressesStayOnTheAgentsBase)
 
     // A conflict address from outside goes to the agent only, with the token.
     ResultHolder holder;
-    EXPECT_TRUE(client->Perform(Request(Op::ResolveLaunchConflict, "game1",
-                                        {{"conflictUri", "http://evil.example//install/game1"}}),
-                                holder));
+    EXPECT_TRUE(client->Perform(
+        Request(Op::ResolveLaunchConflict, "game1", {{"conflictUri", "http://evil.example//install/game1"}}),
+        holder));
     const nlohmann::json last = agent->Record().back();
     EXPECT_EQ(last["method"], "DELETE");
     EXPECT_EQ(last["path"], "/http:/evil.example/install/game1");
@@ -261,7 +268,8 @@ TEST_F(Transport, RedirectsOnlyOnTheAgentsBase)
     std::string answer;
     int code = -1;
     long status = 0;
-    EXPECT_TRUE(client->AgentHttpGet(client->Token(), client->BaseAddress() + "game/Client", answer, code, status));
+    EXPECT_TRUE(
+        client->AgentHttpGet(client->Token(), client->BaseAddress() + "game/Client", answer, code, status));
     EXPECT_EQ(status, 307);
     size_t gets = 0;
     for (const std::string& request : agent->Requests())

@@ -37,10 +37,10 @@ TEST(AgentScanners, FindKeyValue)
         {"agentdir=/opt/a\r\nvnetdir=/x", "agentdir=", 64, true, "/opt/a"},
         {"# dev\r\nvnetdir=/x\r\n", "vnetdir=", 64, true, "/x"},
         {"agentdir=/opt/a\n", "agentdir=", 64, true, "/opt/a\n"}, // a bare LF stays in the value
-        {"agentdir=/opt/a", "agentdir=", 64, true, "/opt/a"},    // up to the end of the text
+        {"agentdir=/opt/a", "agentdir=", 64, true, "/opt/a"},     // up to the end of the text
         {"agentdir=\r\n", "agentdir=", 64, true, ""},
         {"nothing here", "agentdir=", 64, false, nullptr},
-        {"agentdir=12345", "agentdir=", 6, true, "12345"}, // just fits with its zero
+        {"agentdir=12345", "agentdir=", 6, true, "12345"},   // just fits with its zero
         {"agentdir=123456", "agentdir=", 6, false, nullptr}, // one byte over
     };
     for (const Case& c : cases)
@@ -70,8 +70,8 @@ TEST(AgentScanners, FindQuotedString)
         // between its closing quote and the next quote is taken.
         {"{\"version\":\"1.2\", \"x\": \"y\"}", 32, true, ", "},
         {"{\"version\": \"a\\\"b\"}", 32, true, "a\\\"b"}, // escaped quote kept, not decoded
-        {"{\"version\":\r\n\"9\"}", 32, true, "9"},          // CRLF after the colon
-        {"{\"version\":\n\"9\"}", 32, true, "9"},            // LF after the colon
+        {"{\"version\":\r\n\"9\"}", 32, true, "9"},        // CRLF after the colon
+        {"{\"version\":\n\"9\"}", 32, true, "9"},          // LF after the colon
         {"{\"version\": \"0123456789012345678901234567890\"}", 32, true, "0123456789012345678901234567890"},
         {"{\"version\": \"01234567890123456789012345678901\"}", 32, false, nullptr}, // one over
         {"{\"version\": \"open", 32, false, nullptr},
@@ -176,7 +176,8 @@ TEST_F(Discovery, OverrideFileNamesTheAgent)
     EXPECT_EQ(Found(), vnet + "/Agent/Agent.exe");
 
     // agentdir wins over vnetdir.
-    std::ofstream(OverrideFile(), std::ios::trunc) << "vnetdir=" << vnet << "\r\nagentdir=" << other << "\r\n";
+    std::ofstream(OverrideFile(), std::ios::trunc)
+        << "vnetdir=" << vnet << "\r\nagentdir=" << other << "\r\n";
     EXPECT_EQ(Found(), other + "/Agent.exe");
 
     // A folder without Agent.exe, or no known key: the default place.
@@ -245,8 +246,8 @@ TEST_F(Discovery, PortFileReadLikeAtoiWithinThePortRange)
 {
     AsyncStatusCheck check(DefaultAgent(), "enUS");
     EXPECT_EQ(check.ReadAgentPort(), 1119) << "no port file";
-    const char* texts[] = {"", "1234", "  8080", "\t\n 9090", "8080abc", "abc", "-5", "+77", "0", "1", "65535",
-                           "65536", "70000", "3 4", "0x50", "99999999999"};
+    const char* texts[] = {"",  "1234", "  8080", "\t\n 9090", "8080abc", "abc", "-5",   "+77",
+                           "0", "1",    "65535",  "65536",     "70000",   "3 4", "0x50", "99999999999"};
     for (const char* text : texts)
     {
         std::ofstream(AgentFolder() + "/Agent.dat", std::ios::trunc) << text;
@@ -274,16 +275,19 @@ TEST(ProbeSchedule, GrowsCappedAndEndsAfterThirtySeconds)
         std::vector<std::string> steps;
         AsyncStatusCheck::Hooks hooks;
         hooks.tickMs = [&] { return now; };
-        hooks.sleepMs = [&](uint32_t ms) {
+        hooks.sleepMs = [&](uint32_t ms)
+        {
             now += ms;
             EXPECT_EQ(ms, 100u);
         };
-        hooks.probe = [&](uint32_t ms) {
+        hooks.probe = [&](uint32_t ms)
+        {
             probes.push_back(ms);
             now += run.probeCost < 0 ? ms : run.probeCost;
             return false;
         };
-        hooks.startAgent = [&](uint32_t pause) {
+        hooks.startAgent = [&](uint32_t pause)
+        {
             steps.push_back("start " + std::to_string(pause) + " after " + std::to_string(probes.size()));
             return true;
         };
@@ -301,7 +305,8 @@ TEST(ProbeSchedule, GrowsCappedAndEndsAfterThirtySeconds)
     AsyncStatusCheck::Hooks hooks;
     hooks.tickMs = [&] { return now; };
     hooks.sleepMs = [&](uint32_t ms) { now += ms; };
-    hooks.probe = [&](uint32_t ms) {
+    hooks.probe = [&](uint32_t ms)
+    {
         probes.push_back(ms);
         return false;
     };
@@ -326,7 +331,8 @@ TEST(ProbeSchedule, GrowsCappedAndEndsAfterThirtySeconds)
     probes.clear();
     now = 0;
     AsyncStatusCheck later("/nonexistent/Agent.exe", "enUS");
-    hooks.probe = [&](uint32_t ms) {
+    hooks.probe = [&](uint32_t ms)
+    {
         probes.push_back(ms);
         return probes.size() == 4;
     };
@@ -394,7 +400,8 @@ TEST(Probe, AnswersOfTheStandInAgent)
         {"no authorization", "{\"version\": \"1\", \"pid\": " + std::to_string(check.GetPid()) + "}", false},
         {"no version", "{\"pid\": " + std::to_string(check.GetPid()) + ", \"authorization\": \"t\"}", false},
         {"the agent's own pid",
-         "{\"version\": \"9\", \"pid\": " + std::to_string(check.GetPid()) + ", \"authorization\": \"tok\"}", true},
+         "{\"version\": \"9\", \"pid\": " + std::to_string(check.GetPid()) + ", \"authorization\": \"tok\"}",
+         true},
     };
     for (const Case& c : cases)
     {

@@ -50,19 +50,21 @@ TEST(VersionRecord, ParseTable)
         bool parsed;
         const char* address;
     } cases[] = {
-        {"product record", "<version program=\"bz4\"><record program=\"Vnet\" component=\"Win\" version=\"1\">"
-                           "</record><record program=\"bz4\" component=\"Win\" version=\"1\">http://h/d/</record>"
-                           "</version>",
+        {"product record",
+         "<version program=\"bz4\"><record program=\"Vnet\" component=\"Win\" version=\"1\">"
+         "</record><record program=\"bz4\" component=\"Win\" version=\"1\">http://h/d/</record>"
+         "</version>",
          true, "http://h/d/"},
         {"only the first piece counts",
          "<v><record program=\"bz4\" component=\"Win\">http://a/&amp;b</record></v>", true, "http://a/"},
         {"component before program is not matched",
          "<v><record component=\"Win\" program=\"bz4\">http://x/</record></v>", true, ""},
         {"a line break first is passed over",
-         "<v><record program=\"bz4\" component=\"Win\">\n<i/>http://later/</record></v>", true, "http://later/"},
+         "<v><record program=\"bz4\" component=\"Win\">\n<i/>http://later/</record></v>", true,
+         "http://later/"},
         {"other component", "<v><record program=\"bz4\" component=\"Mac\">http://x/</record></v>", true, ""},
-        {"element name case matters", "<v><Record program=\"bz4\" component=\"Win\">http://x/</Record></v>", true,
-         ""},
+        {"element name case matters", "<v><Record program=\"bz4\" component=\"Win\">http://x/</Record></v>",
+         true, ""},
         {"Vnet's text is not the product's",
          "<v><record program=\"Vnet\" component=\"Win\">http://vnet/</record></v>", true, ""},
         {"not well-formed", "<v><record program=\"bz4\" component=\"Win\">http://x/</v>", false, ""},
@@ -90,7 +92,8 @@ TEST(VersionQuery, AnswerGivesTheAddressWithASeparator)
         const char* address;
     } cases[] = {
         {"address without separator", 200,
-         "<version program=\"bz4\"><record program=\"bz4\" component=\"Win\" version=\"1\">http://h/data</record>"
+         "<version program=\"bz4\"><record program=\"bz4\" component=\"Win\" "
+         "version=\"1\">http://h/data</record>"
          "</version>",
          true, "http://h/data/"},
         {"address with separator", 200,
@@ -100,14 +103,15 @@ TEST(VersionQuery, AnswerGivesTheAddressWithASeparator)
          false, ""},
         {"not XML", 200, "{\"json\": true}", false, ""},
         {"empty answer", 200, "", false, ""},
-        {"service error", 500, "<version><record program=\"bz4\" component=\"Win\">http://h/</record></version>",
-         false, ""},
+        {"service error", 500,
+         "<version><record program=\"bz4\" component=\"Win\">http://h/</record></version>", false, ""},
     };
     for (const Case& c : cases)
     {
         TestSupport::AnswerServer server(c.status, c.answer);
         ASSERT_GT(server.Port(), 0);
-        const Ostrane::VersionQueryOutcome outcome = QueryInstallDataAddress(server.Address("version"), "bz4");
+        const Ostrane::VersionQueryOutcome outcome =
+            QueryInstallDataAddress(server.Address("version"), "bz4");
         EXPECT_EQ(outcome.hasAddress, c.hasAddress) << c.name;
         EXPECT_EQ(outcome.address, c.address) << c.name;
         const std::vector<nlohmann::json> record = server.Record();
