@@ -125,7 +125,6 @@ private:
     th_setup_info* m_theoraSetup = nullptr;
     th_dec_ctx* m_theoraDecoder = nullptr;
     std::vector<int16_t> m_queue;
-    size_t m_queueFront = 0; // samples already taken from the queue
     std::vector<uint8_t> m_frame;
     uint32_t m_frameWidth = 0;
     uint32_t m_frameHeight = 0;

@@ -117,6 +117,13 @@ long Tell(void* stream)
 
 bool ConvertOggToWav(const void* bytes, uint32_t byteCount, Tavrenik::Util::DynamicBuffer& output)
 {
+    // The RIFF size (image less 8 bytes) must fit in 32 bits.
+    return OggConverter::Convert(bytes, byteCount, output, uint64_t{UINT32_MAX} + 8);
+}
+
+bool OggConverter::Convert(const void* bytes, uint32_t byteCount, Tavrenik::Util::DynamicBuffer& output,
+                           uint64_t maxImageBytes)
+{
     using namespace OggConverter;
     if (bytes == nullptr || byteCount == 0)
         return false;
@@ -145,7 +152,7 @@ bool ConvertOggToWav(const void* bytes, uint32_t byteCount, Tavrenik::Util::Dyna
         if (count == 0)
             break;
         // The image's sizes are 32-bit: refuse what would not fit.
-        if (total + static_cast<uint64_t>(count) + kHeaderSize + 8 > UINT32_MAX)
+        if (total + static_cast<uint64_t>(count) + kHeaderSize > maxImageBytes)
             return false;
         void* data = Tavrenik::Memory::AllocateSimple(static_cast<uint32_t>(count));
         if (data == nullptr)

@@ -29,6 +29,10 @@ long Tell(void* stream);
 
 constexpr uint32_t kHeaderSize = 44;
 
+// The conversion with a bound on the whole image's size (the WAV header's
+// 32-bit sizes allow at most 4 GiB - 1 + 8 bytes); false when it would be larger.
+bool Convert(const void* bytes, uint32_t byteCount, Tavrenik::Util::DynamicBuffer& output, uint64_t maxImageBytes);
+
 } // namespace OggConverter
 
 // Converts the Ogg Vorbis bytes into a WAV image in `output`. True when the

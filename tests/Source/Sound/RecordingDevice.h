@@ -5,6 +5,7 @@
 // ticker thread of the device).
 #pragma once
 
+#include "Sound/Sound.h"
 #include "Sound/SoundDevice.h"
 
 #include <algorithm>
@@ -89,8 +90,8 @@ public:
     }
     ~RecordingBuffer() override
     {
-        m_log->Add("destroy", m_id, 0);
         --m_log->liveBuffers;
+        m_log->Add("destroy", m_id, 0);
     }
 
     int Id() const { return m_id; }
@@ -354,6 +355,31 @@ public:
 
 private:
     std::shared_ptr<SoundDevice::Device> m_target;
+};
+
+// The sound system opened over a new recording device, which this keeps;
+// shut down again when this ends.
+struct RecordedSound
+{
+    RecordedSound() = default;
+    RecordedSound(const RecordedSound&) = delete;
+    RecordedSound& operator=(const RecordedSound&) = delete;
+    ~RecordedSound()
+    {
+        SoundShutdown();
+        SoundSetDeviceFactory({});
+    }
+
+    bool Open(QWidget* window)
+    {
+        log = std::make_shared<DeviceLog>();
+        device = std::make_shared<RecordingDevice>(log);
+        SoundSetDeviceFactory([target = device] { return std::make_unique<DeviceProxy>(target); });
+        return SoundInit(window);
+    }
+
+    std::shared_ptr<DeviceLog> log;
+    std::shared_ptr<RecordingDevice> device;
 };
 
 } // namespace SoundTest

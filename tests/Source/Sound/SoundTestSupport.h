@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QResource>
@@ -19,6 +20,16 @@
 
 namespace SoundTest
 {
+
+// The test program's application object, made once (widgets need one).
+inline void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "sound-test";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr)
+        new QApplication(argc, argv);
+}
 
 inline std::string MediaFolder()
 {

@@ -34,28 +34,17 @@ class SoundSystemTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test_sound_system";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr)
-            new QApplication(argc, argv);
+        SoundTest::EnsureApplication();
         ASSERT_TRUE(SoundTest::RegisterTestResources());
     }
 
     void SetUp() override { Open(); }
 
-    void TearDown() override
-    {
-        SoundShutdown();
-        SoundSetDeviceFactory({});
-    }
-
     void Open()
     {
-        log = std::make_shared<DeviceLog>();
-        device = std::make_shared<SoundTest::RecordingDevice>(log);
-        SoundSetDeviceFactory([target = device] { return std::make_unique<SoundTest::DeviceProxy>(target); });
-        ASSERT_TRUE(SoundInit(window.get()));
+        ASSERT_TRUE(sound.Open(window.get()));
+        log = sound.log;
+        device = sound.device;
     }
 
     void Reopen()
@@ -93,6 +82,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    SoundTest::RecordedSound sound;
     std::shared_ptr<DeviceLog> log;
     std::shared_ptr<SoundTest::RecordingDevice> device;
 };
