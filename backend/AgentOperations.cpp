@@ -1,6 +1,6 @@
 // Every agent operation and its answer (see AgentOperations.h).
 #include "backend/AgentOperations.h"
-
+#include "backend/InstallForms.h"
 #include "backend/VersionQuery.h"
 #include "OstraneCommon.h"
 
@@ -58,30 +58,6 @@ int64_t WholeNumber(double value)
     if (!std::isfinite(value) || value >= 9223372036854775808.0 || value < -9223372036854775808.0)
         throw EngineException(EngineError::BadJson, "Bad cast");
     return static_cast<int64_t>(value);
-}
-
-// A text inside a JSON string of a body: '"', '\\' and control characters
-// escaped, so that no text can add members.
-std::string EscapeJsonText(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if (c == '"' || c == '\\')
-        {
-            out += '\\';
-            out += static_cast<char>(c);
-        }
-        else if (c < 0x20)
-        {
-            char escaped[8];
-            Tavrenik::String::FormatOne(escaped, sizeof(escaped), "\\u%04x", c);
-            out += escaped;
-        }
-        else
-            out += static_cast<char>(c);
-    }
-    return out;
 }
 
 // ---- answer handlers ----
@@ -463,14 +439,15 @@ std::string UpdateBody(const CommandRequest& request)
 {
     char body[k_lineSize];
     Tavrenik::String::FormatOne(body, sizeof(body), "{ \n\t\"monitor_pid\":%d,\n\t\"uid\":\"%s\"\n}\n",
-                                static_cast<int>(getpid()), EscapeJsonText(request.uid).c_str());
+                                static_cast<int>(getpid()), InstallForm::EscapeText(request.uid).c_str());
     return body;
 }
 
 std::string UidBody(const CommandRequest& request)
 {
     char body[k_lineSize];
-    Tavrenik::String::FormatOne(body, sizeof(body), "{\"uid\":\"%s\"}", EscapeJsonText(request.uid).c_str());
+    Tavrenik::String::FormatOne(body, sizeof(body), "{\"uid\":\"%s\"}",
+                                InstallForm::EscapeText(request.uid).c_str());
     return body;
 }
 
