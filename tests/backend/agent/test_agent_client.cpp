@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -213,6 +214,42 @@ TEST_F(Transport, LauncherLogLineForEveryOperationButTheProgressPolls)
     EXPECT_NE(written.find("[AgentClient] Performing operation 18\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("[AgentClient] Performing operation 9\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("[AgentClient] Performing operation 10\n"), std::string::npos) << written;
+}
+
+TEST_F(Transport, TokenReadersAndAReconnectRunTogether)
+{
+    Lay(AgentLink::Scenario());
+    std::atomic<bool> running{true};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i)
+        readers.emplace_back(
+            [&]
+            {
+                while (running)
+                {
+                    ResultHolder holder;
+                    if (client->Perform(Request(Op::GetOptions), holder))
+                        ++answered;
+                }
+            });
+    for (int i = 0; i < 5; ++i)
+    {
+        ResultHolder dropped;
+        EXPECT_FALSE(client->Perform(Request(Op::ReconnectAgent), dropped));
+    }
+    running = false;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_GT(answered.load(), 0);
+    // Every request carried a valid token.
+    for (const nlohmann::json& line : agent->Record())
+    {
+        if (line["path"] == "/option")
+        {
+            EXPECT_EQ(line["auth"], "valid");
+        }
+    }
 }
 
 TEST_F(Transport, AgentAddressesStayOnTheAgentsBase)
