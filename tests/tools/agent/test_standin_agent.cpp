@@ -514,4 +514,18 @@ TEST(StandInGame, RunsForItsTimeWithoutADisplay)
     EXPECT_LT(took, std::chrono::milliseconds(5000));
 }
 
+TEST(StandInGame, PlainWindowWithTheProductName)
+{
+    const std::string program = std::string(STANDIN_AGENT_DIR) + "/StandInGame";
+    const std::string picture = std::string(TAVRENIK_BINARY_DIR) + "/standin_game.png";
+    std::filesystem::remove(picture);
+    const std::string command = "env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x1024x24' '" + program +
+                                "' '--name=Morvek III' --screenshot='" + picture + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(picture, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, sizeof(magic));
+    EXPECT_EQ(std::string(magic, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
 } // namespace
