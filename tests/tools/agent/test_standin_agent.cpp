@@ -519,8 +519,11 @@ TEST(StandInGame, PlainWindowWithTheProductName)
     const std::string program = std::string(STANDIN_AGENT_DIR) + "/StandInGame";
     const std::string picture = std::string(TAVRENIK_BINARY_DIR) + "/standin_game.png";
     std::filesystem::remove(picture);
-    const std::string command = "env -u QT_QPA_PLATFORM xvfb-run -a -s '-screen 0 1280x1024x24' '" + program +
-                                "' '--name=Morvek III' --screenshot='" + picture + "'";
+    // The X and font libraries keep allocations until exit: no leak check
+    // of the game's process in sanitizer builds.
+    const std::string command =
+        "env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+        program + "' '--name=Morvek III' --screenshot='" + picture + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(picture, std::ios::binary);
     char magic[8] = {};
