@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 65536)
         return 0;
     static Ostrane::AgentClient client("/nonexistent/Agent.exe", "enUS", false);
+    // The client prints each unparsable answer on the standard output;
+    // libFuzzer reports on the standard error.
+    static FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    (void)quiet;
     const std::string input(reinterpret_cast<const char*>(data), size);
     const size_t lineEnd = input.find('\n');
     if (lineEnd == std::string::npos)
