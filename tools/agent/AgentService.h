@@ -58,7 +58,7 @@ private:
     {
         JobKind kind = JobKind::install;
         std::string uid;
-        JobSpec spec;
+        ScenarioJob plan;
         Clock::time_point start;
         std::string gameDir;
         // Evaluated state.
@@ -115,7 +115,7 @@ private:
     Answer SetOptions(const std::string& body);
     Answer VersionRecord(const std::string& body);
 
-    Json Form(const ProductSpec& spec, ProductState& product, int folderError, int folderWarning);
+    Json Form(const ScenarioProduct& plan, ProductState& product, int folderError, int folderWarning);
     int CheckFolder(const std::string& folder, bool replace) const;
     void Evaluate(Job& job);
     void WriteStageFiles(Job& job);

@@ -13,12 +13,12 @@ template <class T> void Read(const Json& object, const char* key, T& into)
         into = object.at(key).get<T>();
 }
 
-std::vector<StageSpec> ReadStages(const Json& list)
+std::vector<ScenarioStage> ReadStages(const Json& list)
 {
-    std::vector<StageSpec> stages;
+    std::vector<ScenarioStage> stages;
     for (const Json& item : list)
     {
-        StageSpec stage;
+        ScenarioStage stage;
         Read(item, "size", stage.size);
         Read(item, "speed", stage.bytesPerSecond);
         if (stage.size < 0 || stage.bytesPerSecond <= 0.0)
@@ -30,16 +30,16 @@ std::vector<StageSpec> ReadStages(const Json& list)
     return stages;
 }
 
-JobSpec ReadJob(const Json& object)
+ScenarioJob ReadJob(const Json& object)
 {
-    JobSpec job;
+    ScenarioJob job;
     if (object.contains("stages"))
         job.stages = ReadStages(object.at("stages"));
     if (object.contains("events"))
     {
         for (const Json& item : object.at("events"))
         {
-            EventSpec event;
+            ScenarioEvent event;
             Read(item, "at", event.at);
             Read(item, "state", event.state);
             Read(item, "error", event.error);
@@ -55,9 +55,9 @@ JobSpec ReadJob(const Json& object)
     return job;
 }
 
-ProductSpec ReadProduct(const std::string& uid, const Json& object)
+ScenarioProduct ReadProduct(const std::string& uid, const Json& object)
 {
-    ProductSpec product;
+    ScenarioProduct product;
     product.uid = uid;
     product.name = uid;
     Read(object, "name", product.name);
@@ -142,7 +142,7 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
         if (root.contains("faults"))
             for (const Json& item : root.at("faults"))
             {
-                FaultSpec fault;
+                ScenarioFault fault;
                 Read(item, "method", fault.method);
                 Read(item, "path", fault.path);
                 Read(item, "from", fault.from);
