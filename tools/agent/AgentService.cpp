@@ -120,6 +120,10 @@ AgentService::AgentService(Scenario scenario, ServicePaths paths, std::string to
     m_server.Post(".*", handler);
     m_server.Delete(".*", handler);
     m_server.Put(".*", handler);
+    // Clients keep idle connections open for reuse; the server's stop waits
+    // for them, so an idle connection is dropped after a second and a stopped
+    // agent ends promptly.
+    m_server.set_keep_alive_timeout(1);
     m_ticker = std::thread([this] { Tick(); });
 }
 
