@@ -14,7 +14,10 @@ add_library(tavrenik_core STATIC ${TAVRENIK_CORE_SOURCES})
 target_include_directories(tavrenik_core PUBLIC ${CMAKE_SOURCE_DIR}/TavrenikCore/Include
   PRIVATE ${CMAKE_SOURCE_DIR}/TavrenikCore/source)
 target_compile_options(tavrenik_core PRIVATE ${TAVRENIK_WARNINGS})
-target_link_libraries(tavrenik_core PUBLIC Threads::Threads CURL::libcurl ${CMAKE_DL_LIBS})
+# libunwind walks the stacks of the crash report.
+pkg_check_modules(LIBUNWIND REQUIRED IMPORTED_TARGET libunwind)
+target_link_libraries(tavrenik_core PUBLIC Threads::Threads CURL::libcurl ${CMAKE_DL_LIBS}
+  PRIVATE PkgConfig::LIBUNWIND)
 set_target_properties(tavrenik_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 if(TAVRENIK_CORE_STARTUP)
