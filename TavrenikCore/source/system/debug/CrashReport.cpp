@@ -363,6 +363,12 @@ void TerminateHandler()
             pause();
     }
     getcontext(&s_signalContext);
+    // getcontext leaves the segment registers out.
+    uint16_t cs = 0, ss = 0;
+    asm("mov %%cs, %0" : "=r"(cs));
+    asm("mov %%ss, %0" : "=r"(ss));
+    s_signalContext.uc_mcontext.gregs[REG_CSGSFS] =
+        static_cast<greg_t>(uint64_t{cs} | (uint64_t{ss} << 48));
     std::memset(&s_signalInfo, 0, sizeof(s_signalInfo));
     s_signalInfo.si_signo = SIGABRT;
     s_signalInfo.si_code = SI_USER;

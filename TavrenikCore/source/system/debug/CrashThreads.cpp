@@ -70,9 +70,13 @@ void Walk(ThreadCapture& thread, ucontext_t& context, bool signalFrame, int skip
 void CopyContext(ThreadCapture& thread, const ucontext_t& context)
 {
     std::memcpy(thread.registers, context.uc_mcontext.gregs, sizeof(thread.registers));
-    thread.hasFloating = context.uc_mcontext.fpregs != nullptr;
-    if (thread.hasFloating)
-        std::memcpy(thread.floating, context.uc_mcontext.fpregs, sizeof(thread.floating));
+    // Read safely: a context made outside a signal may leave the pointer unset.
+    thread.hasFloating =
+        context.uc_mcontext.fpregs != nullptr &&
+        SafeRead(reinterpret_cast<uintptr_t>(context.uc_mcontext.fpregs), thread.floating, sizeof(thread.floating)) ==
+            sizeof(thread.floating);
+    if (!thread.hasFloating)
+        std::memset(thread.floating, 0, sizeof(thread.floating));
 }
 
 void CaptureHandler(int, siginfo_t* info, void* rawContext)
@@ -205,7 +209,7 @@ const ThreadList& CaptureThreads(const CrashContext* context)
             else
             {
                 // Walked from here; this function's own frame is left out.
-                unw_getcontext(&own);
+                getcontext(&own);
                 CopyContext(thread, own);
                 Walk(thread, own, false, 1);
             }
