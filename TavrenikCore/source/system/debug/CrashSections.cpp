@@ -108,7 +108,9 @@ void WriteManualTrace(ILogWriter& writer, const ThreadList& list, int32_t skipCo
             writer.Write("**** Unable to retrieve thread context, error: %d", thread.error);
             continue;
         }
-        const int32_t skip = thread.current ? skipCount : 1;
+        // Another thread's walk starts where it was interrupted: nothing of
+        // the report's own to skip there.
+        const int32_t skip = thread.current ? skipCount : 0;
         uint64_t code = static_cast<uint64_t>(thread.registers[REG_RIP]);
         uint64_t frame = static_cast<uint64_t>(thread.registers[REG_RBP]);
         for (int index = 0; index < k_maxFrames; ++index)
@@ -148,7 +150,7 @@ void WriteSymbolTrace(ILogWriter& writer, const ThreadList& list, int32_t skipCo
             writer.Write("**** Unable to retrieve thread context, error: %d", thread.error);
             continue;
         }
-        const uint32_t skip = static_cast<uint32_t>(thread.current ? skipCount : 1);
+        const uint32_t skip = static_cast<uint32_t>(thread.current ? skipCount : 0);
         for (uint32_t index = skip; index < thread.frameCount; ++index)
         {
             const uint64_t address = thread.frames[index];

@@ -6,7 +6,7 @@
 //   crash_child <mode> <reporter>
 // Modes: read-null, write-readonly, execute-null, divide-zero, illegal,
 // breakpoint, stack-overflow, uncaught, assert, registers, threads,
-// two-faults, report-faults, writers, error-report.
+// two-faults, fault-during-report, report-faults, writers, error-report.
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Thread.h"
 
@@ -51,6 +51,24 @@ uint32_t Faulter(void*)
 {
     ++g_started;
     while (!g_go)
+    {
+    }
+    CrashReadNull();
+    return 0;
+}
+
+// A writer that keeps the report open a while: a thread that faults
+// meanwhile must wait for the report's end.
+std::atomic<bool> g_reportRunning{false};
+void SlowWriter(Tavrenik::Debug::ErrorReport&)
+{
+    g_reportRunning = true;
+    usleep(500000);
+}
+
+uint32_t LateFaulter(void*)
+{
+    while (!g_reportRunning)
     {
     }
     CrashReadNull();
@@ -116,9 +134,13 @@ template <int... N> int AddMarkers(std::integer_sequence<int, N...>)
 }
 } // namespace
 
+// The faults are made in assembly, so that a sanitizer's own checks do not
+// catch them before the processor does.
 extern "C" void CrashReadNull()
 {
-    g_sink = *static_cast<volatile int*>(g_null);
+    int value;
+    asm volatile("movl (%1), %0" : "=r"(value) : "r"(g_null) : "memory");
+    g_sink = value;
 }
 
 extern "C" void CrashWaitInWaiter(int fd)
@@ -155,8 +177,10 @@ int main(int argc, char** argv)
     }
     else if (mode == "divide-zero")
     {
-        volatile int zero = 0;
-        g_sink = 10 / zero;
+        int quotient = 10, remainder = 0;
+        const int zero = g_sink;
+        asm volatile("cltd\n\tidivl %2" : "+a"(quotient), "=&d"(remainder) : "r"(zero));
+        g_sink = quotient + remainder;
     }
     else if (mode == "illegal")
         asm volatile("ud2");
@@ -201,6 +225,12 @@ int main(int argc, char** argv)
         g_go = true;
         Tavrenik::Thread::Join(first);
         Tavrenik::Thread::Join(second);
+    }
+    else if (mode == "fault-during-report")
+    {
+        Tavrenik::Debug::AddReportWriter(&SlowWriter, &Always);
+        Tavrenik::Thread::CreateThread(&LateFaulter, nullptr, nullptr, "Late faulter", 0, 0);
+        CrashReadNull();
     }
     else if (mode == "report-faults")
     {

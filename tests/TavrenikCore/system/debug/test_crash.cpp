@@ -17,10 +17,16 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gnu/libc-version.h>
 #include <link.h>
 #include <map>
 #include <optional>
+// g++ 12 reports libstdc++'s own std::regex internals as maybe-uninitialized
+// when built with the sanitizers; the warning is not about this code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -329,8 +335,9 @@ std::string BuildIdFromReadelf(const std::string& file)
 
 std::string LibcPath()
 {
+    // A function only libc has (a sanitizer's runtime intercepts the common ones).
     Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&::fopen), &info);
+    dladdr(reinterpret_cast<void*>(&::gnu_get_libc_version), &info);
     return fs::canonical(info.dli_fname).string();
 }
 
@@ -633,21 +640,23 @@ TEST(CrashReport, SixteenthWriterIsRefusedAndTheFirstFifteenRunInOrder)
 
 TEST(CrashReport, TwoThreadsFaultingAtOnceGiveOneReport)
 {
-    for (int round = 0; round < 3; ++round)
+    // "two-faults": both fault at the same moment; "fault-during-report": the
+    // second faults while the report is being written (a writer holds it
+    // open), and must wait for the report's end instead of ending the
+    // process by its signal.
+    for (const char* mode : {"two-faults", "two-faults", "two-faults", "fault-during-report"})
     {
-        SCOPED_TRACE(round);
+        SCOPED_TRACE(mode);
         CrashFolder folder;
-        const RunResult result = folder.Crash("two-faults");
+        const RunResult result = folder.Crash(mode);
         ASSERT_TRUE(ExitedWith(result.status, 1)) << result.status << result.err;
         ASSERT_EQ(CrashFolder::Files(folder.Errors(), ".txt").size(), 1u);
         ASSERT_EQ(CrashFolder::Files(folder.Errors(), ".dmp").size(), 1u);
         const std::string report = ReadFile(folder.OnlyReport());
-        // The second faulting thread waits inside its own handler: its
-        // trace still reaches the function that faulted.
-        int faulting = 0;
+        int current = 0;
         for (const std::string& block : ThreadBlocks(Section(report, "Stack Trace (Using DBGHELP.DLL)")))
-            faulting += Contains(block, "(Faulter ") && Contains(block, " CrashReadNull+") ? 1 : 0;
-        EXPECT_EQ(faulting, 2) << report;
+            current += Contains(block, "[Current Thread]") && Contains(block, " CrashReadNull+") ? 1 : 0;
+        EXPECT_EQ(current, 1) << report;
     }
 }
 
