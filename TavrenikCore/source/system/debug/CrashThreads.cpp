@@ -28,7 +28,8 @@ std::atomic<bool> s_listMade{false};
 // any other time is ignored.
 std::atomic<bool> s_capturing{false};
 
-constexpr int32_t k_idle = 0, k_asked = 1, k_writing = 3, k_done = 2, k_abandoned = 4;
+// Slot states; a slot starts at 0 (idle).
+constexpr int32_t k_asked = 1, k_writing = 3, k_done = 2, k_abandoned = 4;
 constexpr int k_waitLimitMs = 3000;
 
 int CaptureSignal()
