@@ -91,6 +91,12 @@ const ThreadList& CaptureThreads(const CrashContext* context);
 // Installs the handler of the capture signal (once).
 void InstallCaptureHandler();
 
+// The stack-walking library, loaded at installation (not safe in a signal
+// handler) and unloaded at the shut-down; its load error (0 when loaded).
+bool LoadUnwinder();
+void UnloadUnwinder();
+int UnwinderError();
+
 // ---------------------------------------------------------------------------
 // Modules.
 

@@ -4,7 +4,8 @@
 // read-only on first use, every offset checked, since the file is read as it
 // is on disk), else its dynamic symbols through dladdr. The mapped files are
 // the report's symbol library: loaded on first use, released when the last
-// user lets go or at the "Tavrenik::Debug" shut-down.
+// user lets go or at the "Tavrenik::Debug" shut-down, which also unloads the
+// stack-walking library.
 #include "CrashInternal.h"
 
 #include <dlfcn.h>
@@ -321,5 +322,6 @@ void ShutdownCrashReport()
     }
     Crash::ReleaseFiles();
     Crash::s_filesLock.clear();
+    Crash::UnloadUnwinder();
 }
 } // namespace Tavrenik::Debug

@@ -566,6 +566,7 @@ void InstallCrashHandler(const CrashSettings& settings)
 
     // The calling thread's signal stack stays for the rest of the run.
     static ThreadSignalStack s_mainStack;
+    LoadUnwinder();
     InstallCaptureHandler();
     struct sigaction action{};
     action.sa_sigaction = &FatalSignalHandler;

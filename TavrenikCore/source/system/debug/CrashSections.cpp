@@ -140,6 +140,11 @@ void WriteManualTrace(ILogWriter& writer, const ThreadList& list, int32_t skipCo
 void WriteSymbolTrace(ILogWriter& writer, const ThreadList& list, int32_t skipCount, bool frameWords)
 {
     SectionTitle(writer, "Stack Trace (Using DBGHELP.DLL)");
+    if (const int error = UnwinderError(); error != 0)
+    {
+        writer.Write("****  Couldn't load DBGHELP.DLL, error: %d", error);
+        return;
+    }
     writer.Write("Showing %d/%d threads...", list.listed, list.total);
     for (int t = 0; t < list.listed; ++t)
     {

@@ -4,12 +4,18 @@
 // capture signal (tgkill), its handler copies its interrupted context and
 // unwinds it with libunwind into the thread's slot, then parks until the
 // process ends. The reporting thread waits for each at most a limited time.
+//
+// libunwind is loaded when the handler is installed (RTLD_LOCAL: linked in,
+// it would take over the C++ runtime's _Unwind_* functions for every
+// exception) and unloaded by the "Tavrenik::Debug" shut-down; without it the
+// threads are still listed with their registers, but carry no frames.
 #include "CrashInternal.h"
 
 #define UNW_LOCAL_ONLY
 #include <libunwind.h>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -43,20 +49,41 @@ void SleepMs(long ms)
     syscall(SYS_nanosleep, &pause, nullptr);
 }
 
+// The entry points of the loaded library (all of them, or none).
+struct UnwindLibrary
+{
+    void* handle;
+    int (*initLocal)(unw_cursor_t*, unw_context_t*);
+    int (*initLocal2)(unw_cursor_t*, unw_context_t*, int);
+    int (*step)(unw_cursor_t*);
+    int (*getRegister)(unw_cursor_t*, unw_regnum_t, unw_word_t*);
+    int loadError;
+};
+constinit UnwindLibrary s_unwind{};
+std::atomic<bool> s_unwindReady{false};
+
+template <typename Function> bool Resolve(void* handle, const char* name, Function& out)
+{
+    out = reinterpret_cast<Function>(dlsym(handle, name));
+    return out != nullptr;
+}
+
 void Walk(ThreadCapture& thread, ucontext_t& context, bool signalFrame, int skip)
 {
     thread.frameCount = 0;
+    if (!s_unwindReady.load())
+        return;
     unw_cursor_t cursor;
-    const int started = signalFrame ? unw_init_local2(&cursor, &context, UNW_INIT_SIGNAL_FRAME)
-                                    : unw_init_local(&cursor, &context);
+    const int started = signalFrame ? s_unwind.initLocal2(&cursor, &context, UNW_INIT_SIGNAL_FRAME)
+                                    : s_unwind.initLocal(&cursor, &context);
     if (started < 0)
         return;
     int index = 0;
     do
     {
         unw_word_t ip = 0, sp = 0;
-        unw_get_reg(&cursor, UNW_REG_IP, &ip);
-        unw_get_reg(&cursor, UNW_REG_SP, &sp);
+        s_unwind.getRegister(&cursor, UNW_REG_IP, &ip);
+        s_unwind.getRegister(&cursor, UNW_REG_SP, &sp);
         if (ip == 0)
             break;
         if (index++ >= skip)
@@ -65,7 +92,7 @@ void Walk(ThreadCapture& thread, ucontext_t& context, bool signalFrame, int skip
             thread.frameStacks[thread.frameCount] = sp;
             ++thread.frameCount;
         }
-    } while (thread.frameCount < k_maxFrames && unw_step(&cursor) > 0);
+    } while (thread.frameCount < k_maxFrames && s_unwind.step(&cursor) > 0);
 }
 
 void CopyContext(ThreadCapture& thread, const ucontext_t& context)
@@ -175,6 +202,48 @@ void ListThreads(uint32_t current)
     }
 }
 } // namespace
+
+bool LoadUnwinder()
+{
+    if (s_unwindReady.load())
+        return true;
+    void* handle = dlopen("libunwind.so.8", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        handle = dlopen("libunwind.so", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+    {
+        s_unwind.loadError = errno != 0 ? errno : ENOENT;
+        return false;
+    }
+    UnwindLibrary library{handle, nullptr, nullptr, nullptr, nullptr, 0};
+    // The names behind libunwind's local-only macros.
+    if (!Resolve(handle, "_ULx86_64_init_local", library.initLocal) ||
+        !Resolve(handle, "_ULx86_64_init_local2", library.initLocal2) ||
+        !Resolve(handle, "_ULx86_64_step", library.step) || !Resolve(handle, "_ULx86_64_get_reg", library.getRegister))
+    {
+        dlclose(handle);
+        s_unwind.loadError = ENOENT;
+        return false;
+    }
+    s_unwind = library;
+    s_unwindReady.store(true);
+    return true;
+}
+
+void UnloadUnwinder()
+{
+    if (!s_unwindReady.exchange(false))
+        return;
+    dlclose(s_unwind.handle);
+    s_unwind = UnwindLibrary{};
+}
+
+int UnwinderError()
+{
+    if (s_unwindReady.load())
+        return 0;
+    return s_unwind.loadError != 0 ? s_unwind.loadError : ENOENT; // never loaded
+}
 
 void InstallCaptureHandler()
 {
