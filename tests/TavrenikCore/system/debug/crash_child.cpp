@@ -6,7 +6,8 @@
 //   crash_child <mode> <reporter>
 // Modes: read-null, write-readonly, execute-null, divide-zero, illegal,
 // breakpoint, stack-overflow, uncaught, assert, registers, threads,
-// two-faults, fault-during-report, report-faults, writers, error-report.
+// two-faults, fault-during-report, report-faults, writers, error-report;
+// "settings" prints what InitCrashSettings found and fails nothing.
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Thread.h"
 
@@ -159,6 +160,12 @@ int main(int argc, char** argv)
     const std::string mode = argv[1];
     Tavrenik::Debug::CrashSettings settings;
     Tavrenik::Debug::InitCrashSettings(settings, "crash_child", Tavrenik::Debug::MakeProjectNumber(14, 3), 807);
+    if (mode == "settings")
+    {
+        std::printf("reporter [%s]\nfolder [%s]\nname [%s]\nnumbers %d %d\n", settings.reporterPath,
+                    settings.reporterFolder, settings.projectName, settings.projectNumber, settings.buildNumber);
+        return 0;
+    }
     std::snprintf(settings.reporterPath, sizeof(settings.reporterPath), "%s", argv[2]);
     std::snprintf(settings.versionText, sizeof(settings.versionText), "%s", "1.2.3");
     Tavrenik::Debug::InstallCrashHandler(settings);

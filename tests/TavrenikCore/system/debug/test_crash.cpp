@@ -711,6 +711,32 @@ TEST(CrashReport, ErrorsFolderIsMadeWhenMissingAndTheProgramFolderServesWhenItCa
     }
 }
 
+TEST(CrashReport, SettingsFindTheReporterBesideTheProgram)
+{
+    struct Case
+    {
+        std::vector<const char*> present;
+        const char* expected; // "" for none
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"KexErrord.exe"}, "KexErrord.exe"},
+        {{"KexErrord.exe", "KexError.exe"}, "KexError.exe"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        CrashFolder folder;
+        for (const char* name : c.present)
+            std::ofstream(folder.Dir() / name) << "reporter";
+        const RunResult result = folder.Crash("settings");
+        ASSERT_TRUE(ExitedWith(result.status, 0)) << result.status << result.err;
+        const std::string dir = folder.Dir().string() + "/";
+        const std::string reporter = c.expected[0] ? dir + c.expected : "";
+        EXPECT_EQ(result.out, "reporter [" + reporter + "]\nfolder [" + dir + "]\nname [crash_child]\nnumbers 19140301 807\n");
+    }
+}
+
 TEST(CrashReport, ProjectNumberFoldsItsParts)
 {
     using Tavrenik::Debug::MakeProjectNumber;

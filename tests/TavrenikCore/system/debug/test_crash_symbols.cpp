@@ -1,10 +1,12 @@
-// The crash report's symbol lookup in ELF file images: the seeds of its fuzz
-// target resolve as built, and damaged images answer "not found" instead of
-// reading outside the file.
+// The crash report's own ground floor: the symbol lookup in ELF file images
+// (the seeds of its fuzz target resolve as built, damaged images answer "not
+// found" instead of reading outside the file) and the printf subset that
+// every line of a report goes through, against the C library's snprintf.
 #include "system/debug/CrashInternal.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -141,5 +143,37 @@ TEST(CrashSymbols, DamagedImagesFindNothing)
         damage(input);
         EXPECT_FALSE(Lookup(input));
     }
+}
+TEST(CrashFormat, AgreesWithTheCLibraryOnTheReportsFormats)
+{
+    // Each case formats with both and compares (the macro keeps one list of
+    // arguments for the two calls).
+#define FORMAT_CASE(...)                                                                                     \
+    do                                                                                                       \
+    {                                                                                                        \
+        char ours[128], theirs[128];                                                                         \
+        Tavrenik::Debug::Crash::Format(ours, sizeof(ours), __VA_ARGS__);                                     \
+        std::snprintf(theirs, sizeof(theirs), __VA_ARGS__);                                                  \
+        EXPECT_STREQ(ours, theirs) << #__VA_ARGS__;                                                          \
+    } while (0)
+    FORMAT_CASE("%04d-%02d-%02d %02d.%02d.%02d", 2011, 5, 4, 13, 2, 3);
+    FORMAT_CASE("%-10s%3s %2d, %4d %2d:%02d:%02d.%03d %cM", "Time:", "May", 4, 2011, 1, 2, 3, 7, 'P');
+    FORMAT_CASE("ERROR #%u (0x%08x) %s", 1u, 0x13370001u, "Fatal Exception");
+    FORMAT_CASE("%9s = %16.16lx|%9s = %8.8x|%9s = %4.4x|%9s = %2.2x", "RAX", 0x1234ul, "FLG", 0x246u, "CS", 0x33u,
+                "AL", 0x7u);
+    FORMAT_CASE("%016lX %-12s %s+%d", 0xabcdef12345ul, "libc.so.6", "read", 17);
+    FORMAT_CASE("%d|%d|%5d|%-5d|%05d|%u|%x|%X|%%", -42, 0, -7, 3, -12, 4000000000u, 0xbeefu, 0xbeefu);
+    FORMAT_CASE("%lld|%llu|%zu|%ld", -9000000000000ll, 18000000000000000000ull, size_t{12345}, -1l);
+    FORMAT_CASE("%.3s|%-6.2s|%6s|%c", "abcdef", "xyz", "ab", 'q');
+#undef FORMAT_CASE
+
+    // Cut at the buffer, always terminated.
+    char small[6];
+    EXPECT_EQ(Tavrenik::Debug::Crash::Format(small, sizeof(small), "%s-%d", "abcdef", 12), 5u);
+    EXPECT_STREQ(small, "abcde");
+    // %p: sixteen upper-case digits (the report's own form).
+    char pointer[32];
+    Tavrenik::Debug::Crash::Format(pointer, sizeof(pointer), "0x%p", reinterpret_cast<void*>(0xb));
+    EXPECT_STREQ(pointer, "0x000000000000000B");
 }
 } // namespace
