@@ -273,6 +273,17 @@ void FillReport(const char* description, int32_t line, uint32_t kind, uint32_t e
     s_report.work = &s_work;
 }
 
+// The fatal-exception report from the saved signal information and context.
+[[noreturn]] void RunFatalReport()
+{
+    s_pointers.signalInfo = &s_signalInfo;
+    s_pointers.context = &s_signalContext;
+    FillReport(s_description, -1, REPORT_FATAL_EXCEPTION, 1, s_detail);
+    CaptureRegisters(s_report.context, s_signalContext);
+    s_report.context.exception = &s_pointers;
+    RunReport(s_report);
+}
+
 // The report itself failed on its own thread.
 void HandlerDied(int signal)
 {
@@ -324,12 +335,7 @@ void FatalSignalHandler(int signal, siginfo_t* info, void* rawContext)
     Describe(*info, *context);
     std::memcpy(&s_signalInfo, info, sizeof(s_signalInfo));
     std::memcpy(&s_signalContext, context, sizeof(s_signalContext));
-    s_pointers.signalInfo = &s_signalInfo;
-    s_pointers.context = &s_signalContext;
-    FillReport(s_description, -1, REPORT_FATAL_EXCEPTION, 1, s_detail);
-    CaptureRegisters(s_report.context, s_signalContext);
-    s_report.context.exception = &s_pointers;
-    RunReport(s_report);
+    RunFatalReport();
 }
 
 void TerminateHandler()
@@ -382,12 +388,7 @@ void TerminateHandler()
     else
         CopyText(s_detail, sizeof(s_detail), "std::terminate was called without an exception.");
     std::free(readable);
-    s_pointers.signalInfo = &s_signalInfo;
-    s_pointers.context = &s_signalContext;
-    FillReport(s_description, -1, REPORT_FATAL_EXCEPTION, 1, s_detail);
-    CaptureRegisters(s_report.context, s_signalContext);
-    s_report.context.exception = &s_pointers;
-    RunReport(s_report);
+    RunFatalReport();
 }
 
 // ---------------------------------------------------------------------------

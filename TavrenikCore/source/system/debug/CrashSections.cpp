@@ -63,13 +63,17 @@ void WriteRegisters(ILogWriter& writer, const CrashContext& context)
         writer.Write("%s", line);
 }
 
-void ThreadHeading(ILogWriter& writer, const ThreadCapture& thread)
+// A thread's heading; false, with the failure line, when it has no context.
+bool ThreadHeading(ILogWriter& writer, const ThreadCapture& thread)
 {
     writer.Write("%s", "");
     if (thread.current)
         writer.Write("--- Thread ID: %u (%s) [Current Thread] ---", thread.threadId, thread.name);
     else
         writer.Write("--- Thread ID: %u (%s) ---", thread.threadId, thread.name);
+    if (!thread.captured)
+        writer.Write("**** Unable to retrieve thread context, error: %d", thread.error);
+    return thread.captured;
 }
 
 // The module path and the loadable segment (from 1) holding the address.
@@ -102,12 +106,8 @@ void WriteManualTrace(ILogWriter& writer, const ThreadList& list, int32_t skipCo
     for (int t = 0; t < list.listed; ++t)
     {
         const ThreadCapture& thread = list.threads[t];
-        ThreadHeading(writer, thread);
-        if (!thread.captured)
-        {
-            writer.Write("**** Unable to retrieve thread context, error: %d", thread.error);
+        if (!ThreadHeading(writer, thread))
             continue;
-        }
         // Another thread's walk starts where it was interrupted: nothing of
         // the report's own to skip there.
         const int32_t skip = thread.current ? skipCount : 0;
@@ -149,12 +149,8 @@ void WriteSymbolTrace(ILogWriter& writer, const ThreadList& list, int32_t skipCo
     for (int t = 0; t < list.listed; ++t)
     {
         const ThreadCapture& thread = list.threads[t];
-        ThreadHeading(writer, thread);
-        if (!thread.captured)
-        {
-            writer.Write("**** Unable to retrieve thread context, error: %d", thread.error);
+        if (!ThreadHeading(writer, thread))
             continue;
-        }
         const uint32_t skip = static_cast<uint32_t>(thread.current ? skipCount : 0);
         for (uint32_t index = skip; index < thread.frameCount; ++index)
         {
@@ -264,22 +260,19 @@ void WriteMemory(ILogWriter& writer, uint32_t options, const ThreadList& list, c
             if (list.threads[t].current)
                 sp = static_cast<uint64_t>(list.threads[t].registers[REG_RSP]);
     }
+    auto dump = [&](const char* what, const char* registerName, uint64_t start, uint32_t size)
+    {
+        writer.Write("%s: %d bytes starting at (%s = %016lX)", what, static_cast<int>(size), registerName,
+                     static_cast<unsigned long>(start));
+        writer.Write("%s", "");
+        WriteDump(writer, start, size);
+        writer.Write("%s", "");
+        writer.Write("%s", "");
+    };
     if (options & SECTION_CODE_MEMORY)
-    {
-        writer.Write("Code: %d bytes starting at (EIP = %016lX)", 16, static_cast<unsigned long>(ip));
-        writer.Write("%s", "");
-        WriteDump(writer, ip, 16);
-        writer.Write("%s", "");
-        writer.Write("%s", "");
-    }
+        dump("Code", "EIP", ip, 16);
     if (options & SECTION_STACK_MEMORY)
-    {
-        writer.Write("Stack: %d bytes starting at (ESP = %016lX)", 1024, static_cast<unsigned long>(sp));
-        writer.Write("%s", "");
-        WriteDump(writer, sp, 1024);
-        writer.Write("%s", "");
-        writer.Write("%s", "");
-    }
+        dump("Stack", "ESP", sp, 1024);
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 // thread.
 #include "Tavrenik/Sys/Debug.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,13 +45,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using TestSupport::ReadFile;
 
 bool Contains(const std::string& text, const std::string& part)
 {
@@ -115,14 +111,11 @@ bool ExitedWith(int status, int code)
 class CrashFolder
 {
 public:
-    CrashFolder()
+    CrashFolder() : m_temp("crash-test")
     {
-        char pattern[] = "/tmp/crash_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            throw std::runtime_error("mkdtemp failed");
-        m_dir = made;
-        fs::permissions(m_dir, fs::perms::owner_all);
+        if (m_temp.path().empty())
+            throw std::runtime_error("no temporary folder");
+        m_dir = m_temp.path();
         m_program = m_dir / "crash_child";
         fs::copy_file(CRASH_CHILD_PATH, m_program);
         fs::permissions(m_program, fs::perms::owner_all);
@@ -132,12 +125,6 @@ public:
         fs::copy_file(CRASH_REPORTER_PATH, m_reporter);
         fs::permissions(m_reporter, fs::perms::owner_all);
     }
-    ~CrashFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-
     const fs::path& Dir() const { return m_dir; }
     const fs::path& Program() const { return m_program; }
     const fs::path& Reporter() const { return m_reporter; }
@@ -173,6 +160,7 @@ public:
     }
 
 private:
+    TestSupport::TempFolder m_temp;
     fs::path m_dir;
     fs::path m_program;
     fs::path m_reporter;
