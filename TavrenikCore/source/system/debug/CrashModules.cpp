@@ -114,6 +114,7 @@ struct SymbolFile
     const uint8_t* data; // null: not mapped (yet, or not possible)
     size_t size;
     bool tried;
+    bool borrowed; // the module's own memory, not a mapping of ours
 };
 constinit SymbolFile s_files[k_maxModules]{};
 std::atomic<int32_t> s_users{0};
@@ -123,7 +124,7 @@ void ReleaseFiles()
 {
     for (SymbolFile& file : s_files)
     {
-        if (file.data != nullptr)
+        if (file.data != nullptr && !file.borrowed)
             syscall(SYS_munmap, file.data, file.size);
         file = SymbolFile{};
     }
@@ -137,7 +138,17 @@ const SymbolFile& MapFile(int index)
     file.tried = true;
     const ModuleRecord& module = s_modules.modules[index];
     if (module.path[0] != '/')
+    {
+        // No file (the kernel's vDSO): its whole image lies mapped at its base.
+        Mapping mapping{};
+        if (FindMapping(module.base, mapping) && mapping.readable && module.base + module.size <= mapping.end)
+        {
+            file.data = reinterpret_cast<const uint8_t*>(module.base);
+            file.size = module.size;
+            file.borrowed = true;
+        }
         return file;
+    }
     const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, module.path, O_RDONLY | O_CLOEXEC));
     if (fd < 0)
         return file;
@@ -295,11 +306,15 @@ bool LookupSymbol(uint64_t address, char* name, size_t nameSize, uint64_t* displ
         {
         }
         const SymbolFile& file = MapFile(static_cast<int>(module - s_modules.modules));
-        const bool found = file.data != nullptr &&
-                           FindSymbolInImage(file.data, file.size, address - module->bias, name, nameSize, displacement);
+        const bool readable = file.data != nullptr;
+        const bool found =
+            readable && FindSymbolInImage(file.data, file.size, address - module->bias, name, nameSize, displacement);
         s_filesLock.clear();
-        if (found)
-            return true;
+        // The file's tables hold all that dladdr knows; dladdr (which takes
+        // the loader's lock, perhaps held by a stopped thread) serves only
+        // when the file cannot be read.
+        if (found || readable)
+            return found;
     }
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_sname != nullptr && info.dli_saddr != nullptr)

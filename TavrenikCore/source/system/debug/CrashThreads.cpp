@@ -261,9 +261,10 @@ const ThreadList& CaptureThreads(const CrashContext* context)
         return s_list;
     const uint32_t current = CurrentThreadId();
     ListThreads(current);
-
-    const pid_t process = getpid();
-    s_capturing.store(true);
+    // The module list and the failing thread's own walk come first: a thread
+    // parked below may have been stopped while holding the loader's lock,
+    // which both of them take.
+    CollectModules();
     for (int i = 0; i < s_list.listed; ++i)
     {
         ThreadCapture& thread = s_list.threads[i];
@@ -285,8 +286,16 @@ const ThreadList& CaptureThreads(const CrashContext* context)
             }
             thread.captured = true;
             thread.state.store(k_done);
-            continue;
         }
+    }
+
+    const pid_t process = getpid();
+    s_capturing.store(true);
+    for (int i = 0; i < s_list.listed; ++i)
+    {
+        ThreadCapture& thread = s_list.threads[i];
+        if (thread.current)
+            continue;
         thread.state.store(k_asked);
         if (syscall(SYS_tgkill, process, thread.threadId, CaptureSignal()) != 0)
         {

@@ -6,7 +6,8 @@
 //   crash_child <mode> <reporter>
 // Modes: read-null, write-readonly, execute-null, divide-zero, illegal,
 // breakpoint, stack-overflow, uncaught, assert, registers, threads,
-// two-faults, fault-during-report, report-faults, writers, error-report;
+// two-faults, fault-during-report, report-faults, writers, error-report,
+// many-threads, looped-frames, no-build-id <library>;
 // "settings" prints what InitCrashSettings found and fails nothing.
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Thread.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
@@ -152,9 +154,9 @@ extern "C" void CrashWaitInWaiter(int fd)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        Say("usage: crash_child <mode> <reporter>\n");
+        Say("usage: crash_child <mode> <reporter> [library]\n");
         return 2;
     }
     const std::string mode = argv[1];
@@ -219,6 +221,34 @@ int main(int argc, char** argv)
         while (g_started < 19)
             usleep(1000);
         usleep(50000); // every waiter inside its read
+        CrashReadNull();
+    }
+    else if (mode == "many-threads")
+    {
+        // 199 core threads and the main thread: more than a report lists.
+        if (pipe(g_pipe) != 0)
+            return 2;
+        for (int i = 1; i <= 199; ++i)
+            Tavrenik::Thread::CreateThread(&Waiter, nullptr, nullptr, "Many", 0, 64 * 1024);
+        while (g_started < 199)
+            usleep(1000);
+        CrashReadNull();
+    }
+    else if (mode == "looped-frames")
+    {
+        // A frame whose saved frame pointer points back at itself.
+        static uint64_t frame[2];
+        frame[0] = reinterpret_cast<uintptr_t>(frame);
+        frame[1] = 0x1234;
+        asm volatile("movq %0, %%rbp\n\t"
+                     "movl (%1), %%eax\n\t" ::"r"(frame),
+                     "r"(g_null)
+                     : "rax", "memory");
+    }
+    else if (mode == "no-build-id" && argc == 4)
+    {
+        if (dlopen(argv[3], RTLD_NOW) == nullptr)
+            return 2;
         CrashReadNull();
     }
     else if (mode == "two-faults")

@@ -131,9 +131,12 @@ public:
     fs::path Errors() const { return m_dir / "Errors"; }
     fs::path Record() const { return m_dir / "reporter" / "reporter-record.txt"; }
 
-    RunResult Crash(const std::string& mode, const std::string& reporter = "") const
+    RunResult Crash(const std::string& mode, const std::string& reporter = "", const std::string& extra = "") const
     {
-        return Run(m_dir, {m_program.string(), mode, reporter});
+        std::vector<std::string> args{m_program.string(), mode, reporter};
+        if (!extra.empty())
+            args.push_back(extra);
+        return Run(m_dir, args);
     }
 
     // The files of a folder whose names end so.
@@ -552,6 +555,46 @@ TEST(CrashReport, ModuleListHoldsTheProgramAndLibcWithTheirBuildIds)
         bases.push_back(std::stoull((*it)[1], nullptr, 16));
     EXPECT_GE(bases.size(), 3u);
     EXPECT_TRUE(std::is_sorted(bases.begin(), bases.end()));
+}
+
+TEST(CrashReport, ListHoldsAtMost128ThreadsAndTheFailingOneAmongThem)
+{
+    CrashFolder folder;
+    const RunResult result = folder.Crash("many-threads");
+    ASSERT_TRUE(ExitedWith(result.status, 1)) << result.status << result.err;
+    const std::string report = ReadFile(folder.OnlyReport());
+    const std::string section = Section(report, "Stack Trace (Using DBGHELP.DLL)");
+    EXPECT_TRUE(Contains(section, "Showing 128/200 threads...")) << section.substr(0, 300);
+    const auto blocks = ThreadBlocks(section);
+    EXPECT_EQ(blocks.size(), 128u);
+    EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(),
+                            [](const std::string& b) { return Contains(b, "[Current Thread]") && Contains(b, "CrashReadNull+"); }),
+              1);
+    EXPECT_EQ(ReadDump(folder.Errors() / CrashFolder::Files(folder.Errors(), ".dmp").at(0)).threadCount, 128u);
+}
+
+TEST(CrashReport, FrameChainThatLoopsBackEndsTheManualTrace)
+{
+    CrashFolder folder;
+    const RunResult result = folder.Crash("looped-frames");
+    ASSERT_TRUE(ExitedWith(result.status, 1)) << result.status << result.err;
+    const auto blocks = ThreadBlocks(Section(ReadFile(folder.OnlyReport()), "Stack Trace (Manual)"));
+    ASSERT_EQ(blocks.size(), 1u);
+    // The failing frame alone: its saved frame pointer is not above it.
+    EXPECT_TRUE(std::regex_match(blocks[0], std::regex(R"(--- Thread ID: \d+ \(crash_child\) \[Current Thread\] ---\r\n[0-9A-F]{16} [0-9A-F]{16} 000[1-9]:[0-9A-F]{16} .*crash_child\r\n)")))
+        << blocks[0];
+}
+
+TEST(CrashReport, ModuleWithoutBuildIdShowsZeroIdentifiers)
+{
+    CrashFolder folder;
+    const RunResult result = folder.Crash("no-build-id", "", CRASH_NO_BUILD_ID_PATH);
+    ASSERT_TRUE(ExitedWith(result.status, 1)) << result.status << result.err;
+    const std::string modules = Section(ReadFile(folder.OnlyReport()), "Loaded Modules");
+    const std::string name = fs::path(CRASH_NO_BUILD_ID_PATH).filename().string();
+    EXPECT_TRUE(std::regex_search(modules, std::regex("DBG-MODULE<[0-9A-F]{16} [0-9a-f]{8} \"" + name +
+                                                      "\" \"\" 0 \\{00000000-0000-0000-0000-000000000000\\} 0 0>\r\n")))
+        << modules;
 }
 
 TEST(CrashReport, ReporterReceivesExactlyTheReportPath)
