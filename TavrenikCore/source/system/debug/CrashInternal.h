@@ -155,7 +155,6 @@ struct InstalledSettings
     char userName[128];
     char computerName[128];
     int64_t utcOffsetSeconds;
-    bool installed;
 };
 InstalledSettings& Installed();
 

@@ -490,6 +490,14 @@ void StartReporter(ErrorReport& report)
     LaunchCrashReporter(reporter, report.work->textReportPath);
 }
 
+// The reporter inherits only the standard descriptors.
+void PrepareSpawnActions()
+{
+    if (!s_spawnActionsReady)
+        s_spawnActionsReady = posix_spawn_file_actions_init(&s_spawnActions) == 0 &&
+                              posix_spawn_file_actions_addclosefrom_np(&s_spawnActions, 3) == 0;
+}
+
 bool SafeToStart(const char* path)
 {
     struct stat info{};
@@ -557,8 +565,7 @@ void InstallCrashHandler(const CrashSettings& settings)
     installed.utcOffsetSeconds = localtime_r(&now, &local) != nullptr ? local.tm_gmtoff : 0;
 
     // Prepared now: adding a file action allocates.
-    s_spawnActionsReady = posix_spawn_file_actions_init(&s_spawnActions) == 0 &&
-                          posix_spawn_file_actions_addclosefrom_np(&s_spawnActions, 3) == 0;
+    PrepareSpawnActions();
 
     s_extraInformation = &FillExtraInformation;
     AddReportWriter(&WriteTextReport, &Always);
@@ -576,17 +583,18 @@ void InstallCrashHandler(const CrashSettings& settings)
     for (int signal : k_fatalSignals)
         sigaction(signal, &action, nullptr);
     std::set_terminate(&TerminateHandler);
-    installed.installed = true;
 }
 
 bool LaunchCrashReporter(const char* reporterPath, const char* reportPath)
 {
     if (reporterPath == nullptr || reporterPath[0] == '\0' || reportPath == nullptr || !SafeToStart(reporterPath))
         return false;
+    PrepareSpawnActions(); // done at installation; only a direct call gets here first
+    if (!s_spawnActionsReady)
+        return false;
     char* argv[] = {const_cast<char*>(reporterPath), const_cast<char*>(reportPath), nullptr};
     pid_t child = -1;
-    return posix_spawn(&child, reporterPath, s_spawnActionsReady ? &s_spawnActions : nullptr, nullptr, argv,
-                       environ) == 0;
+    return posix_spawn(&child, reporterPath, &s_spawnActions, nullptr, argv, environ) == 0;
 }
 
 bool AddReportWriter(ReportWriteFunction write, ReportCheckFunction check)

@@ -160,6 +160,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string mode = argv[1];
+    // A descriptor the reporter must not inherit.
+    const int probe = open("/dev/null", O_RDONLY);
+    (void)probe;
     Tavrenik::Debug::CrashSettings settings;
     Tavrenik::Debug::InitCrashSettings(settings, "crash_child", Tavrenik::Debug::MakeProjectNumber(14, 3), 807);
     if (mode == "settings")

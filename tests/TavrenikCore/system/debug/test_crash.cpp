@@ -608,7 +608,9 @@ TEST(CrashReport, ReporterReceivesExactlyTheReportPath)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::string record = ReadFile(folder.Record());
-    EXPECT_EQ(record, "arguments: 1\nargument: " + report.string() + "\nreport:\n" + ReadFile(report));
+    // The child holds a descriptor open that the reporter must not inherit.
+    EXPECT_EQ(record, "arguments: 1\nargument: " + report.string() + "\ninherited descriptors: 0\nreport:\n" +
+                          ReadFile(report));
 }
 
 TEST(CrashReport, ReporterIsStartedOnlyWhenItIsSafeToRun)
