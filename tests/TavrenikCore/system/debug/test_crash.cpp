@@ -300,15 +300,24 @@ Dump ReadDump(const fs::path& path)
     return dump;
 }
 
-// lldb's backtrace of the dump's failing thread.
-std::optional<std::string> LldbBacktrace(const CrashFolder& folder, const fs::path& dump)
+// What lldb prints for a command run on the dump (batch mode); nothing when
+// lldb is not installed.
+std::optional<std::string> Lldb(const CrashFolder& folder, const fs::path& dump, const std::string& command)
 {
     if (!fs::exists("/usr/bin/lldb"))
         return std::nullopt;
-    const RunResult result =
-        Run(folder.Dir(), {"lldb", "--batch", "--no-lldbinit", "-o", "bt", "-c", dump.string(), folder.Program().string()},
-            120);
+    const RunResult result = Run(
+        folder.Dir(), {"lldb", "--batch", "--no-lldbinit", "-o", command, "-c", dump.string(), folder.Program().string()},
+        120);
     return result.out;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 std::string BuildIdFromReadelf(const std::string& file)
@@ -396,7 +405,7 @@ TEST(CrashReport, ReadOfAddressZeroWritesTheTextReportAndAMinidumpThatLldbLoads)
     EXPECT_EQ(dump.threadCount, 1u);
     EXPECT_GE(dump.memoryRanges, 2u);
 
-    const auto backtrace = LldbBacktrace(folder, dumpPath);
+    const auto backtrace = Lldb(folder, dumpPath, "bt");
     if (!backtrace)
         GTEST_SKIP() << "lldb is not installed";
     EXPECT_TRUE(Contains(*backtrace, "stop reason = signal SIGSEGV")) << *backtrace;
@@ -519,9 +528,19 @@ TEST(CrashReport, StackTraceListsEveryThreadWithItsNameAndWaitingFunction)
     for (int i = 1; i <= 19; ++i)
         EXPECT_TRUE(seen[i]) << "Waiter " << i;
 
-    const Dump dump = ReadDump(folder.Errors() / CrashFolder::Files(folder.Errors(), ".dmp").at(0));
+    const fs::path dumpPath = folder.Errors() / CrashFolder::Files(folder.Errors(), ".dmp").at(0);
+    const Dump dump = ReadDump(dumpPath);
     EXPECT_EQ(dump.threadCount, 20u);
     EXPECT_NE(std::find(dump.threadIds.begin(), dump.threadIds.end(), dump.exceptionThread), dump.threadIds.end());
+
+    // lldb unwinds every thread from the dump's contexts and stack memory.
+    const auto backtraces = Lldb(folder, dumpPath, "thread backtrace all");
+    if (!backtraces)
+        GTEST_SKIP() << "lldb is not installed";
+    EXPECT_EQ(Count(*backtraces, "\n  thread #") + Count(*backtraces, "\n* thread #"), 20u) << *backtraces;
+    EXPECT_EQ(Count(*backtraces, "crash_child`::CrashWaitInWaiter") + Count(*backtraces, "crash_child`CrashWaitInWaiter"),
+              19u)
+        << *backtraces;
 }
 
 TEST(CrashReport, ModuleListHoldsTheProgramAndLibcWithTheirBuildIds)
