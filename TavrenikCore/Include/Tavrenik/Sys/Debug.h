@@ -4,6 +4,7 @@
 // "Assert.log" in the "Errors" folder beside the program, stops in a debugger
 // when one is attached and ends the process; tests may install a handler that
 // returns. Only one assertion is handled at a time in the whole process.
+// Also the crash report of fatal signals and uncaught exceptions (below).
 #pragma once
 
 #include <atomic>

@@ -285,7 +285,7 @@ void FillReport(const char* description, int32_t line, uint32_t kind, uint32_t e
 }
 
 // The report itself failed on its own thread.
-void HandlerDied(int signal)
+[[noreturn]] void HandlerDied(int signal)
 {
     if (!s_handlerDied.exchange(true))
     {
@@ -307,7 +307,7 @@ void HandlerDied(int signal)
     sigset_t unblock;
     sigemptyset(&unblock);
     sigaddset(&unblock, signal);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
     syscall(SYS_tgkill, getpid(), CurrentThreadId(), signal);
     EndProcess(1);
 }
