@@ -47,8 +47,6 @@ struct Mapping
 };
 // The mapping holding the address; false when none does.
 bool FindMapping(uint64_t address, Mapping& out);
-// The mapping that ends where `below` starts (the one just under it).
-bool FindMappingBelow(uint64_t start, Mapping& out);
 
 // ---------------------------------------------------------------------------
 // Threads.

@@ -7,6 +7,7 @@
 #include "Tavrenik/Sys/Time.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -237,16 +238,46 @@ void CloseFile(int file)
         syscall(SYS_close, file);
 }
 
+namespace
+{
+// Cleared when the system refuses process_vm_readv (a sandbox may).
+std::atomic<bool> s_processReadWorks{true};
+
+// The fallback: copies only what /proc/self/maps shows readable.
+size_t ReadMapped(uint64_t address, void* out, size_t size)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        Mapping mapping{};
+        if (!FindMapping(address + done, mapping) || !mapping.readable)
+            break;
+        const uint64_t room = mapping.end - (address + done);
+        const size_t part = room < size - done ? static_cast<size_t>(room) : size - done;
+        std::memcpy(static_cast<char*>(out) + done, reinterpret_cast<const void*>(address + done), part);
+        done += part;
+    }
+    return done;
+}
+} // namespace
+
 size_t SafeRead(uint64_t address, void* out, size_t size)
 {
     // process_vm_readv on ourselves copies what is readable and stops at the
     // first page that is not, without a fault.
+    if (!s_processReadWorks.load())
+        return ReadMapped(address, out, size);
     size_t done = 0;
     while (done < size)
     {
         iovec local{static_cast<char*>(out) + done, size - done};
         iovec remote{reinterpret_cast<void*>(address + done), size - done};
         const long got = syscall(SYS_process_vm_readv, getpid(), &local, 1, &remote, 1, 0);
+        if (got < 0 && (errno == EPERM || errno == ENOSYS))
+        {
+            s_processReadWorks.store(false);
+            return done + ReadMapped(address + done, static_cast<char*>(out) + done, size - done);
+        }
         if (got <= 0)
             break;
         done += static_cast<size_t>(got);
@@ -334,18 +365,6 @@ bool FindMapping(uint64_t address, Mapping& out)
         [&](const Mapping& m)
         {
             if (address < m.start || address >= m.end)
-                return false;
-            out = m;
-            return true;
-        });
-}
-
-bool FindMappingBelow(uint64_t start, Mapping& out)
-{
-    return VisitMappings(
-        [&](const Mapping& m)
-        {
-            if (m.end != start)
                 return false;
             out = m;
             return true;

@@ -7,7 +7,8 @@
 // Modes: read-null, write-readonly, execute-null, divide-zero, illegal,
 // breakpoint, stack-overflow, uncaught, assert, registers, threads,
 // two-faults, fault-during-report, report-faults, writers, error-report,
-// many-threads, looped-frames, no-build-id <library>;
+// many-threads, looped-frames, no-build-id <library>, no-process-read (the
+// system refuses process_vm_readv, as some sandboxes do);
 // "settings" prints what InitCrashSettings found and fails nothing.
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Thread.h"
@@ -16,6 +17,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdexcept>
@@ -251,6 +257,19 @@ int main(int argc, char** argv)
     else if (mode == "no-build-id" && argc == 4)
     {
         if (dlopen(argv[3], RTLD_NOW) == nullptr)
+            return 2;
+        CrashReadNull();
+    }
+    else if (mode == "no-process-read")
+    {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
             return 2;
         CrashReadNull();
     }

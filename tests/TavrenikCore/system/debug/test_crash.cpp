@@ -604,6 +604,18 @@ TEST(CrashReport, FrameChainThatLoopsBackEndsTheManualTrace)
         << blocks[0];
 }
 
+TEST(CrashReport, MemoryIsStillReadWhenTheSystemRefusesProcessReads)
+{
+    CrashFolder folder;
+    const RunResult result = folder.Crash("no-process-read");
+    ASSERT_TRUE(ExitedWith(result.status, 1)) << result.status << result.err;
+    const std::string memory = Section(ReadFile(folder.OnlyReport()), "Memory Dump");
+    EXPECT_TRUE(std::regex_search(memory, std::regex(R"(\(EIP = [0-9A-F]{16}\)\r\n\r\n[0-9A-F]{16}: ([0-9A-F]{2} ){3}[0-9A-F]{2}  )")))
+        << memory.substr(0, 400);
+    EXPECT_TRUE(std::regex_search(memory, std::regex(R"(\(ESP = [0-9A-F]{16}\)\r\n\r\n[0-9A-F]{16}: ([0-9A-F]{2} ){3}[0-9A-F]{2}  )")));
+    EXPECT_FALSE(Contains(memory, "<can't read from this address>"));
+}
+
 TEST(CrashReport, ModuleWithoutBuildIdShowsZeroIdentifiers)
 {
     CrashFolder folder;
