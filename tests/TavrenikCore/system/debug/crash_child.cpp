@@ -51,7 +51,6 @@ std::atomic<bool> g_go{false};
 
 uint32_t Waiter(void*)
 {
-    ++g_started;
     CrashWaitInWaiter(g_pipe[0]);
     return 0;
 }
@@ -154,6 +153,7 @@ extern "C" void CrashReadNull()
 
 extern "C" void CrashWaitInWaiter(int fd)
 {
+    ++g_started; // counted inside: from here on the thread waits in this function
     char byte;
     (void)!read(fd, &byte, 1);
 }
