@@ -270,7 +270,10 @@ int main(int argc, char** argv)
         };
         sock_fprog program{static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter};
         if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-            return 2;
+        {
+            Say("no seccomp filter here\n");
+            return 77;
+        }
         CrashReadNull();
     }
     else if (mode == "two-faults")

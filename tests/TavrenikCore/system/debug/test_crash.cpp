@@ -608,6 +608,8 @@ TEST(CrashReport, MemoryIsStillReadWhenTheSystemRefusesProcessReads)
 {
     CrashFolder folder;
     const RunResult result = folder.Crash("no-process-read");
+    if (ExitedWith(result.status, 77))
+        GTEST_SKIP() << "this system lets no process install a seccomp filter";
     ASSERT_TRUE(ExitedWith(result.status, 1)) << result.status << result.err;
     const std::string memory = Section(ReadFile(folder.OnlyReport()), "Memory Dump");
     EXPECT_TRUE(std::regex_search(memory, std::regex(R"(\(EIP = [0-9A-F]{16}\)\r\n\r\n[0-9A-F]{16}: ([0-9A-F]{2} ){3}[0-9A-F]{2}  )")))
