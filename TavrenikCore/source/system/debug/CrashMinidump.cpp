@@ -4,7 +4,7 @@
 // captured thread with its context and stack memory, the loaded modules with
 // their GNU build-ids as code identifiers, a memory list (stacks, the code
 // around the failure and the memory the failing registers point at), and the
-// user stream 0x1000 holding the report title. The layout is planned first,
+// user stream 0x1000 holding the report title, and the process id. The layout is planned first,
 // then written in one pass from static storage.
 #include "CrashInternal.h"
 
@@ -88,6 +88,15 @@ struct Exception
     uint64_t parameters[15];
     Location context;
 };
+struct MiscInfo
+{
+    uint32_t size;
+    uint32_t flags;
+    uint32_t processId;
+    uint32_t createTime;
+    uint32_t userTime;
+    uint32_t kernelTime;
+};
 struct FixedFileInfo
 {
     uint32_t words[13];
@@ -124,12 +133,13 @@ struct Context
 #pragma pack(pop)
 static_assert(sizeof(Header) == 32 && sizeof(Directory) == 12 && sizeof(SystemInfo) == 56);
 static_assert(sizeof(Thread) == 48 && sizeof(Exception) == 168 && sizeof(Module) == 108);
-static_assert(sizeof(Context) == 1232 && sizeof(MemoryDescriptor) == 16);
+static_assert(sizeof(Context) == 1232 && sizeof(MemoryDescriptor) == 16 && sizeof(MiscInfo) == 24);
 
 constexpr uint32_t k_signature = 0x504d444d; // "MDMP"
 constexpr uint32_t k_version = 0xa793;
 constexpr uint32_t k_typeThreads = 3, k_typeModules = 4, k_typeMemory = 5, k_typeException = 6,
-                   k_typeSystem = 7, k_typeTitle = 0x1000;
+                   k_typeSystem = 7, k_typeMisc = 15, k_typeTitle = 0x1000;
+constexpr uint32_t k_miscProcessId = 1;
 constexpr uint32_t k_contextAmd64 = 0x00100000;
 constexpr uint32_t k_elfBuildIdSignature = 0x4270454c; // "LEpB"
 constexpr uint32_t k_platformLinux = 0x8201;
@@ -347,7 +357,7 @@ void WriteMinidump(ErrorReport& report, const char* path)
     if (file < 0)
         return;
     Output out(file);
-    constexpr uint32_t k_streams = 6;
+    constexpr uint32_t k_streams = 7;
     static Directory directory[k_streams];
     static Context context;
 
@@ -418,6 +428,11 @@ void WriteMinidump(ErrorReport& report, const char* path)
             out.Put(module.buildId, module.buildIdSize);
         }
     }
+    out.Pad(4);
+    directory[6] = Directory{k_typeMisc, {sizeof(MiscInfo), out.Offset()}};
+    const MiscInfo misc{sizeof(MiscInfo), k_miscProcessId, static_cast<uint32_t>(getpid()), 0, 0, 0};
+    out.Put(&misc, sizeof(misc));
+
     char title[256];
     MakeTitle(title, sizeof(title));
     directory[5] = Directory{k_typeTitle, {static_cast<uint32_t>(std::strlen(title) + 1), out.Offset()}};

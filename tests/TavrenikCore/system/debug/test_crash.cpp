@@ -217,6 +217,7 @@ struct Dump
     uint32_t platform = 0;
     std::string title;
     uint32_t memoryRanges = 0;
+    uint32_t processId = 0;
 };
 
 template <typename T> T At(const std::string& data, size_t offset)
@@ -297,6 +298,8 @@ Dump ReadDump(const fs::path& path)
         dump.title = data.substr(s->second.second, s->second.first);
     if (auto s = dump.streams.find(5); s != dump.streams.end())
         dump.memoryRanges = At<uint32_t>(data, s->second.second);
+    if (auto s = dump.streams.find(15); s != dump.streams.end() && (At<uint32_t>(data, s->second.second + 4) & 1))
+        dump.processId = At<uint32_t>(data, s->second.second + 8);
     return dump;
 }
 
@@ -309,7 +312,7 @@ std::optional<std::string> Lldb(const CrashFolder& folder, const fs::path& dump,
     const RunResult result = Run(
         folder.Dir(), {"lldb", "--batch", "--no-lldbinit", "-o", command, "-c", dump.string(), folder.Program().string()},
         120);
-    return result.out;
+    return result.out + result.err;
 }
 
 size_t Count(const std::string& text, const std::string& part)
@@ -404,11 +407,14 @@ TEST(CrashReport, ReadOfAddressZeroWritesTheTextReportAndAMinidumpThatLldbLoads)
     EXPECT_EQ(dump.title, std::string("crash_child: 1.2.3 (build 807)") + '\0');
     EXPECT_EQ(dump.threadCount, 1u);
     EXPECT_GE(dump.memoryRanges, 2u);
+    // The child's process id: its threads' ids begin with it (the main thread's id is the process's).
+    EXPECT_EQ(dump.processId, dump.exceptionThread);
 
     const auto backtrace = Lldb(folder, dumpPath, "bt");
     if (!backtrace)
         GTEST_SKIP() << "lldb is not installed";
     EXPECT_TRUE(Contains(*backtrace, "stop reason = signal SIGSEGV")) << *backtrace;
+    EXPECT_FALSE(Contains(*backtrace, "Unable to retrieve process ID")) << *backtrace;
     EXPECT_TRUE(std::regex_search(*backtrace, std::regex(R"(frame #0: 0x[0-9a-f]+ crash_child`(::)?CrashReadNull)")))
         << *backtrace;
     EXPECT_TRUE(std::regex_search(*backtrace, std::regex(R"(frame #1: 0x[0-9a-f]+ crash_child`main)"))) << *backtrace;
