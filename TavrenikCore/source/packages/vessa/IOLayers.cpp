@@ -16,6 +16,7 @@ namespace System_Vessa
 extern const IOStackLayer k_alignLayer;
 extern const IOStackLayer k_cacheLayer;
 extern const IOStackLayer k_writeCheckLayer;
+extern const IOStackLayer k_vsaLayer;
 
 namespace
 {
@@ -275,7 +276,7 @@ const IOStackLayer k_lockLayer = {STACK_LOCK,
 const LayerSet& DefaultLayers()
 {
     static const LayerSet layers = {
-        &k_fileLayer,  nullptr,          &k_memoryLayer, &k_offsetLayer,     nullptr, nullptr,
+        &k_fileLayer,  &k_vsaLayer,      &k_memoryLayer, &k_offsetLayer,     nullptr, nullptr,
         &k_alignLayer, &k_writeCheckLayer, &k_cacheLayer, nullptr,           nullptr, &k_lockLayer,
     };
     return layers;

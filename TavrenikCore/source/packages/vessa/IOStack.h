@@ -106,6 +106,7 @@ struct MemoryLayerData
 struct AlignData;
 struct CacheData;
 struct WriteCheckData;
+struct VsaLayerData;
 
 // The state of one open file.
 struct IOStackHandle
@@ -127,6 +128,7 @@ struct IOStackHandle
     AlignData* align = nullptr;
     CacheData* cache = nullptr;
     WriteCheckData* writeCheck = nullptr;
+    VsaLayerData* vsa = nullptr;
     int64_t baseOffset = 0;
 };
 
