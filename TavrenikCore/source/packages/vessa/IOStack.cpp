@@ -184,28 +184,29 @@ bool Send(IOStackHandle* handle, IOStackParms* parms)
 
 } // namespace
 
-bool StackRead(IOStackHandle* handle, void* buffer, int64_t offset, uint32_t* amount)
+bool TransferFrom(IOStackLayer* start, IOStackHandle* handle, uint32_t op, void* buffer, int64_t offset,
+                  uint32_t* amount)
 {
     IOStackParms parms{};
-    parms.op = IOSTACK_READ;
+    parms.op = op;
+    parms.handle = handle;
     parms.buffer = buffer;
     parms.offset = offset;
     parms.amount = *amount;
-    const bool ok = Send(handle, &parms);
+    const bool ok = handle != nullptr && start != nullptr && CallLayer(start, &parms);
     *amount = ok ? parms.amount : 0;
     return ok;
 }
 
+bool StackRead(IOStackHandle* handle, void* buffer, int64_t offset, uint32_t* amount)
+{
+    return TransferFrom(handle ? handle->top : nullptr, handle, IOSTACK_READ, buffer, offset, amount);
+}
+
 bool StackWrite(IOStackHandle* handle, const void* buffer, int64_t offset, uint32_t* amount)
 {
-    IOStackParms parms{};
-    parms.op = IOSTACK_WRITE;
-    parms.buffer = const_cast<void*>(buffer);
-    parms.offset = offset;
-    parms.amount = *amount;
-    const bool ok = Send(handle, &parms);
-    *amount = ok ? parms.amount : 0;
-    return ok;
+    return TransferFrom(handle ? handle->top : nullptr, handle, IOSTACK_WRITE, const_cast<void*>(buffer), offset,
+                        amount);
 }
 
 bool StackSetSize(IOStackHandle* handle, int64_t size)

@@ -171,6 +171,10 @@ void ReleaseStack(IOStackLayer* top);
 // The shared stack of a key, built on first request.
 IOStackLayer* GetStack(uint32_t flags);
 
+// Sends a read or write to the first implementer from start down.
+bool TransferFrom(IOStackLayer* start, IOStackHandle* handle, uint32_t op, void* buffer, int64_t offset,
+                  uint32_t* amount);
+
 // Request senders on a handle.
 bool StackRead(IOStackHandle* handle, void* buffer, int64_t offset, uint32_t* amount);
 bool StackWrite(IOStackHandle* handle, const void* buffer, int64_t offset, uint32_t* amount);

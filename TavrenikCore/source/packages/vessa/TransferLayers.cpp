@@ -38,15 +38,7 @@ bool SizeBelow(IOStackLayer* layer, IOStackHandle* handle, int64_t* size)
 bool TransferBelow(IOStackLayer* layer, IOStackHandle* handle, uint32_t op, void* buffer, int64_t offset,
                    uint32_t* amount)
 {
-    IOStackParms parms{};
-    parms.op = op;
-    parms.handle = handle;
-    parms.buffer = buffer;
-    parms.offset = offset;
-    parms.amount = *amount;
-    const bool ok = PassOn(layer, &parms);
-    *amount = ok ? parms.amount : 0;
-    return ok;
+    return TransferFrom(layer->next, handle, op, buffer, offset, amount);
 }
 
 // A buffer whose start is aligned to alignment (a power of two).
