@@ -63,6 +63,45 @@ bool AppendLock::IsHeld() const
     return m_owner != nullptr;
 }
 
+bool ArchiveSpace::BeginAppend(const void* owner, uint64_t* end)
+{
+    if (!m_append.Acquire(owner))
+        return false;
+    std::lock_guard<std::mutex> hold(m_lock);
+    *end = m_end;
+    return true;
+}
+
+void ArchiveSpace::EndAppend(const void* owner, uint64_t newEnd)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_end = std::max(m_end, newEnd);
+    }
+    m_append.Release(owner);
+}
+
+uint64_t ArchiveSpace::Reserve(uint64_t size)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    const uint64_t position = m_end;
+    m_end += size;
+    return position;
+}
+
+void ArchiveSpace::ReleaseReserved(uint64_t position, uint64_t reserved, uint64_t used)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (used < reserved && position + reserved == m_end)
+        m_end = position + used;
+}
+
+uint64_t ArchiveSpace::End() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_end;
+}
+
 // ---------------------------------------------------------------------------
 // Whole-file handlers.
 
@@ -835,6 +874,23 @@ bool VsaOpen(IOStackLayer*, IOStackParms* parms)
     const bool sector = (handle->entry.flags & VSA_COMPRESSION_MASK) != 0 && !(parms->openFlags & OPEN_RAW);
     ArchiveStore* archive = request->archive;
     VsaErrorHandler* errors = data->errors;
+    // A reader's sector table must fit in the stored file.
+    if (sector && !inPlace && !writable && !(handle->entry.flags & VSA_FILE_SINGLESECTOR))
+    {
+        const uint64_t sectorSize = archive->SectorSize();
+        const uint64_t count = handle->entry.fileSize == 0 || sectorSize == 0
+                                   ? 0
+                                   : (handle->entry.fileSize - 1) / sectorSize + 1;
+        if ((count + 2) * 4 > handle->entry.storedSize)
+        {
+            Report(ERROR_FILE_NOT_USABLE,
+                   String::FormatBuffer<128>("%s - sector table of %llu bytes beyond the stored size %llu",
+                                             "System_Vessa::vessa_read", static_cast<unsigned long long>((count + 2) * 4),
+                                             static_cast<unsigned long long>(handle->entry.storedSize))
+                       .c_str());
+            return false;
+        }
+    }
     if (inPlace)
         data->handler = sector ? std::unique_ptr<IOHandler>(new SectorInPlaceReadWriteHandler(handle, archive, errors))
                                : std::unique_ptr<IOHandler>(new VessaInPlaceReadWriteHandler(handle, archive, errors));

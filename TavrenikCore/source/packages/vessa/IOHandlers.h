@@ -60,6 +60,26 @@ private:
     std::thread::id m_thread;
 };
 
+// The end of an archive's data: the append lock for files whose size is
+// known only when they are finished, and reservations for files whose size
+// is known first. Giving back part of a reservation moves the end back only
+// when that reservation is the last one.
+class ArchiveSpace
+{
+public:
+    explicit ArchiveSpace(uint64_t end) : m_end(end) {}
+    bool BeginAppend(const void* owner, uint64_t* end);
+    void EndAppend(const void* owner, uint64_t newEnd);
+    uint64_t Reserve(uint64_t size);
+    void ReleaseReserved(uint64_t position, uint64_t reserved, uint64_t used);
+    uint64_t End() const;
+
+private:
+    mutable std::mutex m_lock;
+    uint64_t m_end;
+    AppendLock m_append;
+};
+
 // What a handler needs of the archive it serves.
 class ArchiveStore
 {

@@ -52,6 +52,7 @@ bool FileOpen(IOStackLayer*, IOStackParms* parms)
     const size_t length = std::strlen(path);
     handle->filePath.reset(new char[length + 1]);
     std::memcpy(handle->filePath.get(), path, length + 1);
+    handle->fileMode = parms->openFlags;
     handle->position = 0;
     return true;
 }
@@ -113,7 +114,10 @@ bool FileReopen(IOStackLayer*, IOStackParms* parms)
     IOStackHandle* handle = parms->handle;
     if (!handle->file || !handle->filePath)
         return false;
-    const uint32_t mode = parms->openFlags;
+    // The same file again: never created anew or emptied.
+    const uint32_t mode = (handle->fileMode & ~(Tavrenik::File::Mode::exclusive | Tavrenik::File::Mode::truncate |
+                                                 Tavrenik::File::Mode::create)) |
+                          Tavrenik::File::Mode::mustExist;
     Tavrenik::File::Close(handle->file);
     handle->file = nullptr;
     return Tavrenik::File::Open(handle->filePath.get(), mode, &handle->file);

@@ -116,6 +116,7 @@ struct IOStackHandle
     int64_t position = 0;
     Tavrenik::File::StreamRecord* file = nullptr;
     std::unique_ptr<char[]> filePath; // the plain-file layer's copy of the path
+    uint32_t fileMode = 0;            // and the core file mode it was opened with
     const char* name = nullptr;
     Tavrenik::Lock::Mutex* lock = nullptr;
     void* ioHandler = nullptr;

@@ -12,7 +12,7 @@ class MemoryArchive : public System_Vessa::ArchiveStore
 {
 public:
     explicit MemoryArchive(uint32_t sectorSize = 4096, uint64_t dataStart = 32)
-        : m_sectorSize(sectorSize), m_end(dataStart)
+        : space(dataStart), m_sectorSize(sectorSize)
     {
         m_file = System_Vessa::OpenMemoryFile(&bytes);
         bytes.bytes.assign(dataStart, 0);
@@ -23,34 +23,12 @@ public:
     System_Vessa::IOStackHandle* ArchiveFile() override { return m_file->Get(); }
     bool IsStreamed() const override { return streamed; }
 
-    bool BeginAppend(const void* owner, uint64_t* end) override
-    {
-        if (!appendLock.Acquire(owner))
-            return false;
-        std::lock_guard<std::mutex> hold(m_lock);
-        *end = m_end;
-        return true;
-    }
-    void EndAppend(const void* owner, uint64_t newEnd) override
-    {
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_end = std::max(m_end, newEnd);
-        }
-        appendLock.Release(owner);
-    }
-    uint64_t Reserve(uint64_t size) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        const uint64_t position = m_end;
-        m_end += size;
-        return position;
-    }
+    bool BeginAppend(const void* owner, uint64_t* end) override { return space.BeginAppend(owner, end); }
+    void EndAppend(const void* owner, uint64_t newEnd) override { space.EndAppend(owner, newEnd); }
+    uint64_t Reserve(uint64_t size) override { return space.Reserve(size); }
     void ReleaseReserved(uint64_t position, uint64_t reserved, uint64_t used) override
     {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (position + reserved == m_end)
-            m_end = position + used;
+        space.ReleaseReserved(position, reserved, used);
     }
     bool LoadEntry(uint32_t index, Tavrenik::Vessa::BlockEntry* entry) override
     {
@@ -84,21 +62,16 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return entries[index];
     }
-    uint64_t End()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_end;
-    }
+    uint64_t End() const { return space.End(); }
 
     System_Vessa::MemoryBuffer bytes;
     std::vector<System_SComp::Algorithm> methods;
     bool streamed = false;
-    System_Vessa::AppendLock appendLock;
+    System_Vessa::ArchiveSpace space;
 
 private:
     uint32_t m_sectorSize;
     std::mutex m_lock;
-    uint64_t m_end;
     std::vector<Tavrenik::Vessa::BlockEntry> entries;
     std::unique_ptr<System_Vessa::HandleHolder> m_file;
 };

@@ -212,9 +212,9 @@ TEST(IOHandlers, DamagedSectorTablesAreRefusedBeforeAnyDataIsRead)
     BlockEntry entry = archive.Entry(index);
     entry.storedSize = 12;
     archive.StoreEntry(index, entry);
-    auto file = Open(archive, index);
+    EXPECT_FALSE(Open(archive, index)) << "the open fails";
+    EXPECT_EQ(Tavrenik::Error::GetLastError(), ERROR_FILE_NOT_USABLE);
     Bytes out;
-    EXPECT_FALSE(Read(*file, 0, 100, &out));
     // A single-sector file stored larger than its size.
     const uint32_t one = Store(archive, Compressible(1000, 7), VSA_COMPRESSED_SCOMP, 1000);
     entry = archive.Entry(one);
@@ -332,6 +332,25 @@ TEST(IOHandlers, WholeFileAndRawHandlers)
     const uint32_t packed = Store(archive, data, VSA_COMPRESSED_SCOMP, 9000);
     auto raw = OpenArchivedFile(&archive, false, "x", archive.Entry(packed), packed, OPEN_RAW);
     EXPECT_EQ(dynamic_cast<SectorReadHandler*>(static_cast<IOHandler*>(raw->Get()->ioHandler)), nullptr);
+}
+
+TEST(IOHandlers, ReservationsGiveSpaceBackOnlyWhenLast)
+{
+    ArchiveSpace space(100);
+    const uint64_t first = space.Reserve(50);
+    const uint64_t second = space.Reserve(30);
+    EXPECT_EQ(first, 100u);
+    EXPECT_EQ(second, 150u);
+    space.ReleaseReserved(first, 50, 10);
+    EXPECT_EQ(space.End(), 180u) << "not the last reservation: the end stays";
+    space.ReleaseReserved(second, 30, 5);
+    EXPECT_EQ(space.End(), 155u);
+    uint64_t end = 0;
+    int owner = 0;
+    ASSERT_TRUE(space.BeginAppend(&owner, &end));
+    EXPECT_EQ(end, 155u);
+    space.EndAppend(&owner, 200);
+    EXPECT_EQ(space.End(), 200u);
 }
 
 TEST(IOHandlers, AppendLockOwnership)

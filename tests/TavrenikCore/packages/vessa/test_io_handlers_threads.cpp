@@ -10,6 +10,23 @@
 using namespace System_Vessa;
 using namespace Tavrenik::Vessa;
 
+TEST(IOHandlersThreads, ThreadsAskingForOneStackGetTheSameOne)
+{
+    const uint32_t key = STACK_MEMORY | STACK_LOCK | STACK_NOOFFSET;
+    IOStackLayer* seen[4] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&seen, t, key] { seen[t] = GetStack(key); });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+    {
+        ASSERT_NE(seen[t], nullptr);
+        EXPECT_EQ(seen[t], seen[0]);
+    }
+    EXPECT_EQ(GetStack(key), seen[0]);
+}
+
 TEST(IOHandlersThreads, TwoNewFilesAtOnce)
 {
     MemoryArchive archive(4096);

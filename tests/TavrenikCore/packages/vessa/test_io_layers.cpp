@@ -166,6 +166,12 @@ TEST(IOLayers, PlainFileAndTheAlignLayer)
         EXPECT_FALSE(CreatePlainFile(path.c_str(), 0)) << "the file exists";
         uint32_t amount = static_cast<uint32_t>(data.size());
         ASSERT_TRUE(StackWrite(file->Get(), data.data(), 0, &amount));
+        // Reopening keeps the file and what was written.
+        IOStackParms reopen{};
+        reopen.op = IOSTACK_REOPEN;
+        reopen.handle = file->Get();
+        ASSERT_TRUE(CallLayer(file->Get()->top, &reopen));
+        EXPECT_EQ(StackGetSize(file->Get()), 10000);
     }
     {
         // Unbuffered with the align layer: odd transfers go through its buffer.
