@@ -996,14 +996,40 @@ const IOStackLayer k_vsaLayer = {STACK_VSA,
                                  {VsaOpen, VsaClose, VsaRead, VsaWrite, VsaFlush, VsaGetSize, VsaSetSize, nullptr,
                                   nullptr, nullptr}};
 
-std::unique_ptr<HandleHolder> OpenArchivedFile(ArchiveStore* archive, bool archiveWritable, const char* name,
-                                               const BlockEntry& entry, uint32_t blockIndex, uint32_t openFlags,
-                                               VsaErrorHandler* errors)
+uint32_t ReadStackKey(uint32_t openFlags, const BlockEntry& entry, const ArchiveStackOptions& options)
 {
-    TAVRENIK_ASSERT(archive);
     uint32_t key = STACK_VSA;
     if (openFlags & 0x20)
         key |= STACK_LOCK;
+    if ((entry.md5Check && options.verify && !(openFlags & OPEN_RAW)) ||
+        ((openFlags & OPEN_IN_PLACE) && options.keepsAttributes))
+        key |= STACK_CHECKSUM;
+    if (entry.flags & VSA_FILE_METADATA_MASK)
+        key |= STACK_METADATA;
+    return key;
+}
+
+uint32_t WriteStackKey(uint32_t openFlags, const BlockEntry& entry, const ArchiveStackOptions& options)
+{
+    uint32_t key = STACK_VSA;
+    if (options.keepsAttributes && !(openFlags & OPEN_RAW))
+        key |= STACK_CHECKSUM;
+    if (openFlags & 0x20)
+        key |= STACK_LOCK;
+    if (entry.flags & 0x00100000)
+        key |= STACK_DELTA;
+    return key;
+}
+
+std::unique_ptr<HandleHolder> OpenArchivedFile(ArchiveStore* archive, bool archiveWritable, const char* name,
+                                               const BlockEntry& entry, uint32_t blockIndex, uint32_t openFlags,
+                                               VsaErrorHandler* errors, const ArchiveStackOptions& options)
+{
+    TAVRENIK_ASSERT(archive);
+    const bool writing = (openFlags & (OPEN_WRITE | OPEN_IN_PLACE)) != 0;
+    if (writing)
+        TAVRENIK_ASSERT(archiveWritable);
+    const uint32_t key = writing ? WriteStackKey(openFlags, entry, options) : ReadStackKey(openFlags, entry, options);
     VsaOpenRequest request{archive, archiveWritable, name, errors};
     return OpenHandle(GetStack(key), name, nullptr, openFlags, &entry, blockIndex, &request);
 }

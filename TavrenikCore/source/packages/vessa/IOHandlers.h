@@ -250,12 +250,26 @@ inline constexpr uint32_t OPEN_WRITE = 0x4;
 inline constexpr uint32_t OPEN_IN_PLACE = 0x200;
 inline constexpr uint32_t OPEN_RAW = 0x400;
 
+// What an archive open needs to know of the archive and the library.
+struct ArchiveStackOptions
+{
+    bool keepsAttributes = false; // the archive keeps CRC32 or MD5 attributes
+    bool verify = false;          // the library's verify setting
+};
+
+// The stack key of a file of an archive opened for reading or writing.
+uint32_t ReadStackKey(uint32_t openFlags, const Tavrenik::Vessa::BlockEntry& entry,
+                      const ArchiveStackOptions& options);
+uint32_t WriteStackKey(uint32_t openFlags, const Tavrenik::Vessa::BlockEntry& entry,
+                       const ArchiveStackOptions& options);
+
 // Opens a file of an archive on the archive read layer: the handler comes
 // from the open flags and the entry (in place, writable, sector or whole
 // file), with the plain error handler unless one is given.
 std::unique_ptr<HandleHolder> OpenArchivedFile(ArchiveStore* archive, bool archiveWritable, const char* name,
                                                const Tavrenik::Vessa::BlockEntry& entry, uint32_t blockIndex,
                                                uint32_t openFlags,
-                                               Tavrenik::Vessa::VsaErrorHandler* errors = nullptr);
+                                               Tavrenik::Vessa::VsaErrorHandler* errors = nullptr,
+                                               const ArchiveStackOptions& options = {});
 
 } // namespace System_Vessa

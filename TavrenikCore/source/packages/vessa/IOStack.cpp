@@ -308,3 +308,32 @@ std::unique_ptr<HandleHolder> OpenMemoryFile(MemoryBuffer* buffer, uint32_t extr
 }
 
 } // namespace System_Vessa
+
+namespace System_Vessa
+{
+
+bool TransferEndpoint::Read(int64_t offset, void* buffer, uint32_t amount) const
+{
+    uint32_t moved = amount;
+    if (handle)
+        return StackRead(handle, buffer, offset, &moved) && moved == amount;
+    return file && Tavrenik::File::ReadAt(file, buffer, offset, &moved, 0) && moved == amount;
+}
+
+bool TransferEndpoint::Write(int64_t offset, const void* buffer, uint32_t amount) const
+{
+    uint32_t moved = amount;
+    if (handle)
+        return StackWrite(handle, buffer, offset, &moved) && moved == amount;
+    return file && Tavrenik::File::WriteAt(file, buffer, offset, &moved, 0) && moved == amount;
+}
+
+bool CopyRange(const TransferEndpoint& from, int64_t fromOffset, const TransferEndpoint& to, int64_t toOffset,
+               uint32_t size, std::vector<uint8_t>& work)
+{
+    if (work.size() < size)
+        work.resize(size);
+    return from.Read(fromOffset, work.data(), size) && to.Write(toOffset, work.data(), size);
+}
+
+} // namespace System_Vessa

@@ -217,3 +217,23 @@ std::unique_ptr<HandleHolder> CreatePlainFile(const char* path, uint32_t options
 std::unique_ptr<HandleHolder> OpenMemoryFile(MemoryBuffer* buffer, uint32_t extraFlags = 0);
 
 } // namespace System_Vessa
+
+namespace System_Vessa
+{
+
+// One end of a transfer of the archive's table code: an I/O stack handle or
+// a core file. Reads and writes move exactly the amount asked, or fail.
+struct TransferEndpoint
+{
+    IOStackHandle* handle = nullptr;
+    Tavrenik::File::StreamRecord* file = nullptr;
+
+    bool Read(int64_t offset, void* buffer, uint32_t amount) const;
+    bool Write(int64_t offset, const void* buffer, uint32_t amount) const;
+};
+
+// Copies size bytes between two endpoints through work, grown to the size.
+bool CopyRange(const TransferEndpoint& from, int64_t fromOffset, const TransferEndpoint& to, int64_t toOffset,
+               uint32_t size, std::vector<uint8_t>& work);
+
+} // namespace System_Vessa

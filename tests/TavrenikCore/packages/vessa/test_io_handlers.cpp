@@ -367,3 +367,37 @@ TEST(IOHandlers, AppendLockOwnership)
     EXPECT_TRUE(lock.Acquire(&b));
     lock.Release(&b);
 }
+
+TEST(IOHandlers, StackKeysOfArchiveOpens)
+{
+    BlockEntry plain;
+    BlockEntry checked;
+    checked.md5Check = 1;
+    BlockEntry withMetadata;
+    withMetadata.flags = 0x00300000;
+    const ArchiveStackOptions none, verify{false, true}, attributes{true, false};
+    const struct
+    {
+        bool write;
+        uint32_t flags;
+        const BlockEntry* entry;
+        const ArchiveStackOptions* options;
+        uint32_t key;
+    } cases[] = {
+        {false, 0, &plain, &none, STACK_VSA},
+        {false, 0x20, &plain, &none, STACK_VSA | STACK_LOCK},
+        {false, 0, &checked, &verify, STACK_VSA | STACK_CHECKSUM},
+        {false, OPEN_RAW, &checked, &verify, STACK_VSA},
+        {false, OPEN_IN_PLACE, &plain, &attributes, STACK_VSA | STACK_CHECKSUM},
+        {false, 0, &withMetadata, &none, STACK_VSA | STACK_METADATA},
+        {true, OPEN_WRITE, &plain, &attributes, STACK_VSA | STACK_CHECKSUM},
+        {true, OPEN_WRITE | OPEN_RAW, &plain, &attributes, STACK_VSA},
+        {true, OPEN_WRITE | 0x20, &withMetadata, &none, STACK_VSA | STACK_LOCK | STACK_DELTA},
+    };
+    for (const auto& c : cases)
+    {
+        const uint32_t key = c.write ? WriteStackKey(c.flags, *c.entry, *c.options)
+                                     : ReadStackKey(c.flags, *c.entry, *c.options);
+        EXPECT_EQ(key, c.key) << c.write << " " << std::hex << c.flags;
+    }
+}

@@ -311,3 +311,26 @@ TEST(IOLayers, WriteCheckCatchesALayerThatCorruptsReads)
     EXPECT_FALSE(StackWrite(stack.handle(), data.data(), 0, &amount));
     g_corruptReads = false;
 }
+
+TEST(IOLayers, TransferEndpointsMoveExactAmounts)
+{
+    TestSupport::TempFolder folder("io-endpoints");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string path = folder.path() + "/target.bin";
+    Tavrenik::File::StreamRecord* file = nullptr;
+    ASSERT_TRUE(Tavrenik::File::Open(path.c_str(), 0x407, &file));
+    MemoryBuffer buffer;
+    buffer.bytes = Pattern(5000, 4);
+    std::unique_ptr<HandleHolder> memory = OpenMemoryFile(&buffer);
+    const TransferEndpoint from{memory->Get(), nullptr}, to{nullptr, file};
+    std::vector<uint8_t> work;
+    ASSERT_TRUE(CopyRange(from, 1000, to, 10, 3000, work));
+    EXPECT_GE(work.size(), 3000u);
+    Bytes back(3000);
+    ASSERT_TRUE(to.Read(10, back.data(), 3000));
+    EXPECT_EQ(back, Bytes(buffer.bytes.begin() + 1000, buffer.bytes.begin() + 4000));
+    EXPECT_FALSE(from.Read(4000, back.data(), 2000)) << "fewer bytes than asked for";
+    EXPECT_FALSE(CopyRange(from, 4500, to, 0, 1000, work));
+    EXPECT_FALSE(TransferEndpoint{}.Read(0, back.data(), 1));
+    Tavrenik::File::Close(file);
+}
