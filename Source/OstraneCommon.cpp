@@ -294,8 +294,10 @@ bool LauncherFileIsTrusted(const std::string& path, std::string& why)
     return true;
 }
 
+} // namespace
+
 // A line of the launcher's own log; nothing when it has no path.
-__attribute__((format(printf, 1, 2))) void LauncherLog(const char* format, ...)
+void LauncherLog(const char* format, ...)
 {
     const std::string log = LogFilePath();
     if (log.empty())
@@ -305,7 +307,6 @@ __attribute__((format(printf, 1, 2))) void LauncherLog(const char* format, ...)
     Tavrenik::Log::VPrintf(4, log.c_str(), format, args);
     va_end(args);
 }
-} // namespace
 
 bool RelaunchLauncher(const QStringList& arguments)
 {
@@ -411,6 +412,10 @@ namespace
 // bytes give exactly 1.06 and not the next step up.
 std::string RoundedUpText(int64_t value, int unitIndex, int significantDigits)
 {
+    // From unit 8 on (1000^8) every 64-bit value prints as 0.00 already;
+    // a larger unit would overflow the divisor.
+    constexpr int k_largestUnit = 8;
+    unitIndex = unitIndex < 0 ? 0 : unitIndex > k_largestUnit ? k_largestUnit : unitIndex;
     char text[64];
     if (value <= 0)
     {

@@ -55,6 +55,9 @@ std::string AgentProgramPath();
 std::string LauncherProgramFileName();
 std::string LauncherProgramPath();
 std::string LogFilePath();
+// One printf-style line of the launcher's own log (class 4 at LogFilePath);
+// nothing when the log has no path.
+__attribute__((format(printf, 1, 2))) void LauncherLog(const char* format, ...);
 std::string ProgramFileName();
 // The crash-reporter program names; their count goes to *count.
 const char* const* ErrorReporterFileName(int* count);

@@ -1,10 +1,12 @@
 include(GoogleTest)
 
-# tavrenik_test(NAME n SOURCES ... [LIBS ...] [THREADED])
+# tavrenik_test(NAME n SOURCES ... [LIBS ...] [THREADED] [RESOURCE_LOCK name])
 # One GoogleTest executable registered through CTest. Under a ThreadSanitizer
-# build only tests marked THREADED are built.
+# build only tests marked THREADED are built. RESOURCE_LOCK keeps the
+# program's tests from running at the same time as each other (and as other
+# tests holding the same lock), for tests that share files beside the program.
 function(tavrenik_test)
-  cmake_parse_arguments(T "THREADED" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADED" "NAME;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(TAVRENIK_FUZZ OR (TAVRENIK_SANITIZE STREQUAL "thread" AND NOT T_THREADED))
     return()
   endif()
@@ -17,8 +19,12 @@ function(tavrenik_test)
   target_link_libraries(test_${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(test_${T_NAME} PRIVATE
     TAVRENIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRENIK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(lock)
+  if(T_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1" ${lock})
 endfunction()
 
 # tavrenik_fuzz(NAME n SOURCES ... [LIBS ...] CORPUS dir)

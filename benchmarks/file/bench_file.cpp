@@ -4,6 +4,8 @@
 // pread's.
 #include "Tavrenik/Sys/File.h"
 
+#include "../support/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,50 +20,12 @@
 namespace
 {
 
-constexpr uint32_t k_piece = 1024 * 1024;
-constexpr uint64_t k_fileSize = 256ull * 1024 * 1024;
+using BenchSupport::k_fileSize;
+using BenchSupport::k_piece;
 
-// The test file, made once in a temporary folder and removed at the end.
-class BigFile
+BenchSupport::BigFile& File()
 {
-public:
-    BigFile()
-    {
-        char folder[] = "/tmp/tavrenik-bench-file-XXXXXX";
-        if (!mkdtemp(folder))
-            return;
-        m_folder = folder;
-        m_path = m_folder + "/big.bin";
-        const int fd = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        std::vector<char> piece(k_piece);
-        for (size_t i = 0; i < piece.size(); ++i)
-            piece[i] = static_cast<char>(i * 2654435761u >> 24);
-        bool ok = fd >= 0;
-        for (uint64_t done = 0; ok && done < k_fileSize; done += k_piece)
-            ok = write(fd, piece.data(), piece.size()) == static_cast<ssize_t>(piece.size());
-        if (fd >= 0)
-            close(fd);
-        if (!ok)
-            m_path.clear();
-    }
-    ~BigFile()
-    {
-        if (!m_folder.empty())
-        {
-            unlink((m_folder + "/big.bin").c_str());
-            rmdir(m_folder.c_str());
-        }
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_folder;
-    std::string m_path;
-};
-
-BigFile& File()
-{
-    static BigFile file;
+    static BenchSupport::BigFile file("file");
     return file;
 }
 
@@ -167,11 +131,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunBenchmarks(argc, argv, &reporter) ? 0 : 1;
 }

@@ -1,14 +1,19 @@
-// MD5 throughput over a 256 MiB buffer, beside md5sum over the same bytes
-// (read from a file in the page cache). Both report bytes per second; the
-// md5sum run also checks that both digests agree.
-#include <Tavrenik/Util/MD5.h>
+// MD5 of one 256 MiB file (written and synced before any timing, so both
+// read it from the page cache): the project's MD5 reading the file through
+// the file stack in 1 MiB pieces, against md5sum reading the same file. Each
+// iteration runs both, in turn, and checks that the digests agree; the
+// closing line gives the project's throughput as a multiple of md5sum's.
+#include "Tavrenik/Sys/File.h"
+#include "Tavrenik/Util/MD5.h"
+
+#include "../support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,82 +21,96 @@
 namespace
 {
 
-constexpr size_t kBufferSize = 256u << 20;
+using BenchSupport::k_fileSize;
+using BenchSupport::k_piece;
+using Clock = std::chrono::steady_clock;
 
-const std::vector<uint8_t>& Buffer()
+BenchSupport::BigFile& File()
 {
-    static const std::vector<uint8_t> buffer = []
-    {
-        std::vector<uint8_t> data(kBufferSize);
-        std::mt19937_64 random(42);
-        for (size_t i = 0; i < data.size(); i += 8)
-        {
-            const uint64_t word = random();
-            std::memcpy(data.data() + i, &word, 8);
-        }
-        return data;
-    }();
-    return buffer;
+    static BenchSupport::BigFile file("md5");
+    return file;
 }
 
-std::string OurHex()
+// The project's MD5 of the file as lower-case hex; empty on a read failure.
+std::string ProjectDigest(const std::string& path)
 {
+    Tavrenik::File::StreamRecord* file = nullptr;
+    if (!Tavrenik::File::Open(path.c_str(), Tavrenik::File::Mode::read | Tavrenik::File::Mode::shareRead, &file))
+        return std::string();
+    static std::vector<char> piece(k_piece);
+    Tavrenik::Util::MD5::Context context;
+    Tavrenik::Util::MD5::Init(&context);
+    bool ok = true;
+    for (uint64_t offset = 0; ok && offset < k_fileSize; offset += k_piece)
+    {
+        ok = Tavrenik::File::ReadBytesAt(file, piece.data(), static_cast<int64_t>(offset), k_piece, 0);
+        if (ok)
+            Tavrenik::Util::MD5::Update(&context, piece.data(), k_piece);
+    }
+    Tavrenik::File::Close(file);
     Tavrenik::Util::MD5::Digest digest;
-    Tavrenik::Util::MD5::Compute(digest.bytes, Buffer().data(), Buffer().size());
+    Tavrenik::Util::MD5::Final(&context, digest.bytes);
     char text[33];
     digest.ToHex(text, sizeof(text));
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    return ok ? std::string(text) : std::string();
 }
 
-void BM_MD5Compute(benchmark::State& state)
+std::string ToolDigest(const std::string& path)
 {
-    const auto& data = Buffer();
-    for (auto _ : state)
-    {
-        Tavrenik::Util::MD5::Digest digest;
-        Tavrenik::Util::MD5::Compute(digest.bytes, data.data(), data.size());
-        benchmark::DoNotOptimize(digest);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+    const std::string command = "md5sum '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return std::string();
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof(line), pipe) != nullptr;
+    const bool ended = pclose(pipe) == 0;
+    return read && ended ? std::string(line, 32) : std::string();
 }
-BENCHMARK(BM_MD5Compute)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-void BM_Md5sum(benchmark::State& state)
+double g_projectSeconds = 0;
+double g_toolSeconds = 0;
+
+void BM_MD5OfAFile(benchmark::State& state)
 {
-    char folder[] = "/tmp/md5-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    const std::string& path = File().Path();
+    if (path.empty())
     {
-        state.SkipWithError("mkdtemp failed");
+        state.SkipWithError("could not write the 256 MiB file");
         return;
     }
-    const std::string file = std::string(folder) + "/buffer.bin";
-    FILE* out = std::fopen(file.c_str(), "wb");
-    const bool written =
-        out != nullptr && std::fwrite(Buffer().data(), 1, Buffer().size(), out) == Buffer().size();
-    if (out != nullptr)
-        std::fclose(out);
-    const std::string command = "md5sum '" + file + "'";
-    const std::string expected = OurHex();
-    bool agreed = written;
+    ProjectDigest(path); // both read a file that sits in the page cache
+    double project = 0, tool = 0;
+    bool agreed = true;
     for (auto _ : state)
     {
-        FILE* pipe = popen(command.c_str(), "r");
-        char line[256] = {};
-        const bool read = pipe != nullptr && std::fgets(line, sizeof(line), pipe) != nullptr;
-        if (pipe != nullptr)
-            pclose(pipe);
-        agreed = agreed && read && std::string(line, 32) == expected;
+        const auto start = Clock::now();
+        const std::string ours = ProjectDigest(path);
+        const auto middle = Clock::now();
+        const std::string theirs = ToolDigest(path);
+        const auto end = Clock::now();
+        project += std::chrono::duration<double>(middle - start).count();
+        tool += std::chrono::duration<double>(end - middle).count();
+        agreed = agreed && !ours.empty() && ours == theirs;
     }
-    unlink(file.c_str());
-    rmdir(folder);
     if (!agreed)
-        state.SkipWithError("md5sum disagrees with Tavrenik::Util::MD5 (or could not run)");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBufferSize));
+        state.SkipWithError("md5sum disagrees with the project's MD5 (or could not run)");
+    const double bytes = static_cast<double>(k_fileSize) * static_cast<double>(state.iterations());
+    state.counters["project_MBps"] = bytes / project / 1e6;
+    state.counters["md5sum_MBps"] = bytes / tool / 1e6;
+    g_projectSeconds += project;
+    g_toolSeconds += tool;
 }
-BENCHMARK(BM_Md5sum)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_MD5OfAFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (!BenchSupport::RunBenchmarks(argc, argv))
+        return 1;
+    if (g_projectSeconds > 0)
+        std::printf("project MD5 speed / md5sum speed: %.2f\n", g_toolSeconds / g_projectSeconds);
+    return 0;
+}

@@ -1,15 +1,22 @@
 // Allocate+Free of 16 to 4096-byte blocks through the allocator stack against
 // plain malloc/free, on one thread and on eight. "Pair" frees each block at
 // once; "Batch" keeps 64 blocks alive before freeing them, so the heap cannot
-// answer every request from the block it was just given.
+// answer every request from the block it was just given. The closing lines
+// give the stack's time as a multiple of malloc's.
 #include "Tavrenik/Sys/Memory.h"
+
+#include "../support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -86,4 +93,43 @@ BENCHMARK_TEMPLATE(Pair, Stack)->Setup(BuildStackFirst)->Threads(1)->Threads(8)-
 BENCHMARK_TEMPLATE(Batch, Malloc)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(Batch, Stack)->Setup(BuildStackFirst)->Threads(1)->Threads(8)->UseRealTime();
 
-BENCHMARK_MAIN();
+namespace
+{
+// Keeps each run's time per item, for the closing ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                m_time[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const
+    {
+        for (const char* kind : {"Pair", "Batch"})
+            for (const char* threads : {"threads:1", "threads:8"})
+            {
+                const std::string suffix = std::string(">/real_time/") + threads;
+                const auto stack = m_time.find(std::string(kind) + "<Stack" + suffix);
+                const auto plain = m_time.find(std::string(kind) + "<Malloc" + suffix);
+                if (stack != m_time.end() && plain != m_time.end() && plain->second > 0)
+                    std::printf("%s, %s: allocator stack time / malloc time: %.2f\n", kind, threads,
+                                stack->second / plain->second);
+            }
+    }
+
+private:
+    std::map<std::string, double> m_time;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    if (!BenchSupport::RunBenchmarks(argc, argv, &reporter))
+        return 1;
+    reporter.PrintRatios();
+    return 0;
+}

@@ -1,18 +1,25 @@
-// Sequential loopback GETs of a 1 KiB body: through the URL client (set-up,
-// hand-off to a pool worker, completion event) and through a bare libcurl
-// easy handle per GET, against the same small in-process server. Each runs
-// five times, interleaved at random so that drift in the machine's load hits
-// both alike; the closing line gives the ratio of the medians.
+// 1000 sequential loopback GETs of a 1 KiB body from a keep-alive server, done
+// three ways in the same run: through the URL client (set-up, hand-off to a
+// pool worker, completion event), through bare libcurl with one reused easy
+// handle, and by the curl program fetching all 1000 addresses in one process
+// over one connection. Every round runs the three in a rotating order, so
+// that drift in the machine's load hits all alike; the closing lines give the
+// client's median time against each of the other two.
 #include "Tavrenik/Sys/Lock.h"
 #include "Tavrenik/Sys/URL.h"
+
+#include "../support/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,8 +34,11 @@ namespace
 
 constexpr size_t BODY_SIZE = 1024;
 constexpr int GETS = 1000;
+constexpr int ROUNDS = 7;
+using Clock = std::chrono::steady_clock;
 
-// Answers every connection with one 1 KiB body, then closes it.
+// Answers every request of every connection with one 1 KiB body and keeps
+// the connection open (HTTP/1.1 keep-alive); one thread per connection.
 class LoopbackServer
 {
 public:
@@ -46,49 +56,72 @@ public:
             getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
-        m_response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(BODY_SIZE) +
-                     "\r\nConnection: close\r\n\r\n" + std::string(BODY_SIZE, 'x');
-        m_thread = std::thread([this] { Serve(); });
+        m_response = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(BODY_SIZE) + "\r\n\r\n" +
+                     std::string(BODY_SIZE, 'x');
+        m_acceptor = std::thread([this] { Accept(); });
     }
 
     ~LoopbackServer()
     {
         m_stop = true;
         shutdown(m_listener, SHUT_RDWR);
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_acceptor.joinable())
+            m_acceptor.join();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int connection : m_connections)
+            shutdown(connection, SHUT_RDWR);
+        for (std::thread& thread : m_servers)
+            thread.join();
         close(m_listener);
     }
 
     int Port() const { return m_port; }
+    int Connections() const { return m_accepted.load(); }
 
 private:
-    void Serve()
+    void Accept()
     {
         while (!m_stop)
         {
             int connection = accept(m_listener, nullptr, nullptr);
             if (connection < 0)
                 continue;
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos)
+            ++m_accepted;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_connections.push_back(connection);
+            m_servers.emplace_back([this, connection] { Serve(connection); });
+        }
+    }
+
+    void Serve(int connection)
+    {
+        std::string pending;
+        char buffer[4096];
+        for (;;)
+        {
+            size_t end;
+            while ((end = pending.find("\r\n\r\n")) == std::string::npos)
             {
                 ssize_t got = recv(connection, buffer, sizeof buffer, 0);
                 if (got <= 0)
-                    break;
-                request.append(buffer, static_cast<size_t>(got));
+                {
+                    close(connection);
+                    return;
+                }
+                pending.append(buffer, static_cast<size_t>(got));
             }
+            pending.erase(0, end + 4);
             size_t sent = 0;
             while (sent < m_response.size())
             {
-                ssize_t put =
-                    send(connection, m_response.data() + sent, m_response.size() - sent, MSG_NOSIGNAL);
+                ssize_t put = send(connection, m_response.data() + sent, m_response.size() - sent, MSG_NOSIGNAL);
                 if (put <= 0)
-                    break;
+                {
+                    close(connection);
+                    return;
+                }
                 sent += static_cast<size_t>(put);
             }
-            close(connection);
         }
     }
 
@@ -96,14 +129,18 @@ private:
     int m_port = 0;
     std::string m_response;
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    std::atomic<int> m_accepted{0};
+    std::mutex m_mutex;
+    std::vector<int> m_connections;
+    std::vector<std::thread> m_servers;
+    std::thread m_acceptor;
 };
 
 LoopbackServer* g_server = nullptr;
 
-std::string BodyUrl()
+std::string Url(int index)
 {
-    return "http://127.0.0.1:" + std::to_string(g_server->Port()) + "/body";
+    return "http://127.0.0.1:" + std::to_string(g_server->Port()) + "/body/" + std::to_string(index);
 }
 
 // A caller that waits for its answer, as the agent probe does.
@@ -134,19 +171,16 @@ private:
     Tavrenik::Lock::Event m_done{};
 };
 
-void BM_ClientGet(benchmark::State& state)
+bool ClientGets(const std::vector<std::string>& urls)
 {
-    std::string url = BodyUrl();
-    for (auto _ : state)
+    for (const std::string& url : urls)
     {
         WaitingCallback callback;
         if (!Tavrenik::URL::Download(url.c_str(), &callback) || callback.result != 0 ||
             callback.received != BODY_SIZE)
-        {
-            state.SkipWithError("client GET failed");
-            break;
-        }
+            return false;
     }
+    return true;
 }
 
 size_t CountBytes(char*, size_t size, size_t count, void* total)
@@ -155,89 +189,114 @@ size_t CountBytes(char*, size_t size, size_t count, void* total)
     return size * count;
 }
 
-void BM_BareCurlGet(benchmark::State& state)
+bool LibcurlGets(const std::vector<std::string>& urls)
 {
-    std::string url = BodyUrl();
-    for (auto _ : state)
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr)
+        return false;
+    size_t received = 0;
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CountBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
+    bool ok = true;
+    for (const std::string& url : urls)
     {
-        size_t received = 0;
-        CURL* easy = curl_easy_init();
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CountBytes);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
-        CURLcode code = curl_easy_perform(easy);
-        curl_easy_cleanup(easy);
-        if (code != CURLE_OK || received != BODY_SIZE)
-        {
-            state.SkipWithError("bare GET failed");
-            break;
-        }
+        ok = ok && curl_easy_perform(easy) == CURLE_OK;
     }
+    curl_easy_cleanup(easy);
+    return ok && received == BODY_SIZE * urls.size();
 }
 
-BENCHMARK(BM_ClientGet)->Iterations(GETS)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareCurlGet)->Iterations(GETS)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-// Keeps the real time per GET of each run for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
+// The curl program with a config file naming every address and /dev/null as
+// each output: one process, one connection.
+bool CurlProgramGets(const std::string& config)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                m_perGet[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                               static_cast<double>(run.iterations));
-        ConsoleReporter::ReportRuns(runs);
-    }
+    const std::string command = "curl --silent --fail --noproxy '*' --config '" + config + "'";
+    return std::system(command.c_str()) == 0;
+}
 
-    double Median(const std::string& name) const
-    {
-        auto found = m_perGet.find(name);
-        if (found == m_perGet.end() || found->second.empty())
-            return 0;
-        std::vector<double> values = found->second;
-        std::sort(values.begin(), values.end());
-        size_t middle = values.size() / 2;
-        return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    }
+std::vector<double> g_client, g_libcurl, g_program; // microseconds per GET, one per round
 
-private:
-    std::map<std::string, std::vector<double>> m_perGet;
-};
+using BenchSupport::Median;
+
+void BM_ThousandGets(benchmark::State& state)
+{
+    std::vector<std::string> urls;
+    for (int i = 0; i < GETS; ++i)
+        urls.push_back(Url(i));
+    char configPath[] = "/tmp/tavrenik-bench-url-XXXXXX";
+    const int configFile = mkstemp(configPath);
+    if (configFile < 0)
+    {
+        state.SkipWithError("no config file for curl");
+        return;
+    }
+    std::string config;
+    for (const std::string& url : urls)
+        config += "url = \"" + url + "\"\noutput = \"/dev/null\"\n";
+    const bool written = write(configFile, config.data(), config.size()) == static_cast<ssize_t>(config.size());
+    close(configFile);
+
+    // Warm-up: connections and caches of each way exist before timing.
+    const std::vector<std::string> first(urls.begin(), urls.begin() + 10);
+    bool ok = written && ClientGets(first) && LibcurlGets(first);
+    struct Way
+    {
+        std::function<bool()> run;
+        std::vector<double>* times;
+    };
+    Way ways[] = {{[&] { return ClientGets(urls); }, &g_client},
+                  {[&] { return LibcurlGets(urls); }, &g_libcurl},
+                  {[&] { return CurlProgramGets(configPath); }, &g_program}};
+    int round = 0;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < 3 && ok; ++k)
+        {
+            Way& way = ways[(round + k) % 3];
+            const auto start = Clock::now();
+            ok = way.run();
+            way.times->push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / GETS);
+        }
+        ++round;
+    }
+    unlink(configPath);
+    if (!ok)
+    {
+        state.SkipWithError("a GET failed");
+        return;
+    }
+    state.counters["client_us"] = Median(g_client);
+    state.counters["libcurl_us"] = Median(g_libcurl);
+    state.counters["curl_us"] = Median(g_program);
+    state.counters["connections"] = g_server->Connections();
+}
+BENCHMARK(BM_ThousandGets)->Iterations(ROUNDS)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    // Interleaved repetitions unless the command line says otherwise.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    argc = count;
-    argv = arguments.data();
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     LoopbackServer server;
     if (server.Port() == 0)
     {
-        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+        std::fprintf(stderr, "no loopback server\n");
         return 1;
     }
     g_server = &server;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double client = reporter.Median("BM_ClientGet");
-    double bare = reporter.Median("BM_BareCurlGet");
-    if (client > 0 && bare > 0)
-        std::printf("median time per GET, client / bare libcurl: %.1f us / %.1f us = %.2fx\n", client * 1e6,
-                    bare * 1e6, client / bare);
-    benchmark::Shutdown();
+    if (!BenchSupport::RunBenchmarks(argc, argv))
+        return 1;
+    const double client = Median(g_client);
+    if (client > 0)
+    {
+        std::printf("per GET: client %.1f us, libcurl with one handle %.1f us, curl over one connection %.1f us\n",
+                    client, Median(g_libcurl), Median(g_program));
+        std::printf("client time / curl time: %.2f\n", client / Median(g_program));
+        std::printf("client time / libcurl time: %.2f\n", client / Median(g_libcurl));
+    }
     g_server = nullptr;
     return 0;
 }

@@ -145,10 +145,6 @@
         <translation>1.6GHz Processor Speed</translation>
     </message>
     <message>
-        <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
-    </message>
-    <message>
         <source>512MB System Memory</source>
         <translation>512MB System Memory</translation>
     </message>

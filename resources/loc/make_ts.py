@@ -100,7 +100,8 @@ def write(locale):
     four = locale.replace("_", "")
     contexts = {}
     for name, texts in {**PLAIN, **MIN_SPEC}.items():
-        contexts[name] = [(t, t) for t in texts]
+        # A text used for two keys of one context is one message.
+        contexts[name] = [(t, t) for t in dict.fromkeys(texts)]
     for name, messages in link_messages().items():
         contexts[name] = [(source, source.replace("/enUS/", "/%s/" % four) if localised else source)
                           for source, localised in messages]

@@ -286,6 +286,18 @@ TEST(Sizes, ByteSizeTable)
     for (const Case& c : cases)
         EXPECT_EQ(FormatByteSize(c.bytes), c.text) << c.bytes;
     EXPECT_EQ(FormatLocaleNumber(0, 1, true, 3), "--");
+    // Units far beyond the byte units: the value shrinks to nothing.
+    const struct
+    {
+        int64_t value;
+        int unit;
+        const char* text;
+    } units[] = {
+        {INT64_MAX, 6, "9.23"}, {INT64_MAX, 7, "0.01"}, {INT64_MAX, 8, "0.00"}, {INT64_MAX, 13, "0.00"},
+        {1500, 42, "0.00"},     {1500, 43, "0.00"},     {1500, 1000, "0.00"},   {1500, -1, "1500"},
+    };
+    for (const auto& u : units)
+        EXPECT_EQ(FormatLocaleNumber(u.value, u.unit, false, 3), u.text) << u.value << " unit " << u.unit;
     EXPECT_EQ(SizeUnitIndex(0), 1);
     EXPECT_EQ(SizeUnitIndex(1099511627776), 0);
     EXPECT_EQ(SizeUnitName(4), "");
@@ -313,7 +325,6 @@ TEST(Texts, LocaleNamesAndReplacement)
     EXPECT_EQ(StringReplaceAll("a\\b\\c", '\\', "\\\\"), "a\\\\b\\\\c");
     EXPECT_EQ(StringReplaceAll("xx", 'x', "yxy"), "yxyyxy");
     EXPECT_EQ(ToStdString(QString::fromUtf8("caf\xc3\xa9")), "caf\xc3\xa9");
-    EXPECT_FALSE(SetPreventPinning(nullptr, true));
 }
 
 TEST(Windows, KeepWindowOnScreenKeepsItsMargin)
@@ -371,6 +382,9 @@ int main(int argc, char** argv)
         return 2;
     g_root = fs::canonical(pattern);
     fs::create_directories(g_root / "common");
+    // Qt wants a private runtime folder; CI has none set.
+    if (!std::getenv("XDG_RUNTIME_DIR") && mkdir((g_root / "runtime").c_str(), 0700) == 0)
+        setenv("XDG_RUNTIME_DIR", (g_root / "runtime").c_str(), 1);
     if (!std::getenv("OSTRANE_CHILD_PATHS"))
         setenv("TAVRENIK_COMMON_APPDATA", (g_root / "common").c_str(), 1);
     if (chdir(g_root.c_str()) != 0)

@@ -146,6 +146,10 @@ TEST(ProductLinks, IndexesAndProducts)
     EXPECT_TRUE(kex.link(8).endsWith("/Kex/enUS/launcher/parental-controls"));
 }
 
+// The mechanism, not the wording: every locale's catalogue is compiled in
+// and loads, the per-locale links carry their locale, and the texts come from
+// the installed catalogue (its translation, or the source text where it has
+// none yet).
 TEST(ProductTranslations, EveryLocaleIsCompiledInAndGivesItsAddresses)
 {
     for (const char* locale : {"de_DE", "en_GB", "en_SG", "en_US", "es_ES", "es_MX", "fr_FR", "it_IT",
@@ -154,15 +158,18 @@ TEST(ProductTranslations, EveryLocaleIsCompiledInAndGivesItsAddresses)
         SCOPED_TRACE(locale);
         QTranslator translator;
         ASSERT_TRUE(translator.load(QString::fromLatin1(locale), QStringLiteral(":/loc")));
+        EXPECT_FALSE(translator.isEmpty());
         QCoreApplication::installTranslator(&translator);
         const QString four = QString::fromLatin1(locale).remove('_');
         ProductSpecific_Z4 z4;
         EXPECT_TRUE(z4.link(0).endsWith("/Z4/" + four + "/launcher/systemrequirements"))
             << z4.link(0).toStdString();
         EXPECT_TRUE(z4.link(9).endsWith("/update/z4-video-enUS.txt"));
-        EXPECT_EQ(QCoreApplication::translate("Sizes", " Bytes"), " Bytes");
-        EXPECT_EQ(z4.minSpecText("NewerOperatingSystem"),
-                  "Morvek III requires a newer operating system to run.");
+        const char* source = "Morvek III requires a newer operating system to run.";
+        QString expected = translator.translate("MinSpecZ4", source);
+        if (expected.isEmpty())
+            expected = QString::fromLatin1(source);
+        EXPECT_EQ(z4.minSpecText("NewerOperatingSystem"), expected);
         QCoreApplication::removeTranslator(&translator);
     }
     QTranslator missing;
@@ -241,7 +248,21 @@ TEST(GameRegistryTest, LookupsShareOneRecordAndProfile)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder; CI has none set.
+    char runtime[] = "/tmp/ostrane-runtime-XXXXXX";
+    const bool ownRuntime = !std::getenv("XDG_RUNTIME_DIR") && mkdtemp(runtime) != nullptr;
+    if (ownRuntime)
+        setenv("XDG_RUNTIME_DIR", runtime, 1);
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (ownRuntime)
+    {
+        std::error_code ignored;
+        fs::remove_all(runtime, ignored);
+    }
+    return result;
 }

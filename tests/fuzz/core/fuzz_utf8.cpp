@@ -1,6 +1,8 @@
 // Random bytes through the core's UTF-8 and UTF-16 conversions, as file
 // names and texts from disk reach them: bounded and terminated input, small
-// and large output buffers. Nothing may be read or written out of bounds.
+// and large output buffers. Nothing may be read or written out of bounds, and
+// no ASCII character may come out of bytes that were not ASCII (overlong
+// forms such as C0 AF must not spell '/').
 #include <Tavrenik/Sys/String.h>
 
 #include <cstdint>
@@ -18,6 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Tavrenik::String::ConvertUTF8toUTF16(wide.data(), wide.size(), text, static_cast<int32_t>(size), &written,
                                              &consumed);
         if (written > units || consumed > size)
+            abort();
+        size_t asciiIn = 0, asciiOut = 0;
+        for (size_t i = 0; i < consumed; ++i)
+            asciiIn += data[i] != 0 && data[i] < 0x80;
+        for (size_t i = 0; i < written; ++i)
+            asciiOut += wide[i] != 0 && wide[i] < 0x80; // a written terminator is not counted
+        if (asciiOut > asciiIn)
             abort();
         std::vector<char> back(4 * written + 4);
         size_t backWritten = 0;

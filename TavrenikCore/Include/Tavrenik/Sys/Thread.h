@@ -159,12 +159,11 @@ void* TLSGetValue(TLSKey* key);
 void* TLSGetOrCreate(TLSKey* key, TLSFactoryFunction factory, void* factoryArgument,
                      TLSDestroyFunction destroy);
 // Sets the calling thread's value. On a thread that the core did not create,
-// a value with a destroy callback is also kept in the non-Core table (at most
-// 16 entries) so that it is destroyed when the thread ends; setting the key
-// again replaces that entry, and null removes it.
+// a value with a destroy callback is also kept in the non-Core table (it
+// grows with the number of such threads) so that it is destroyed when the
+// thread ends; setting the key again replaces that entry, and null removes it.
 void TLSSetValue(TLSKey* key, void* value);
 
-constexpr int TLS_MAX_NONCORE_ENTRIES = 16;
 // Diagnostics: the number of non-Core entries in use.
 int GetNonCoreEntryCount();
 

@@ -34,6 +34,11 @@ void TableAdd(StreamRecord* file);
 void TableRemove(StreamRecord* file);
 bool TableReport();
 
+// The call that takes the share-mode lock (flock); tests replace it to play a
+// file system without locks. Null puts flock back; the previous one returns.
+using ShareLockCall = int (*)(int descriptor, int operation);
+ShareLockCall SetShareLockCall(ShareLockCall call);
+
 // The operation bodies of the bottom layer (File_Posix.cpp).
 bool OpSetWorkingDirectory(FileStackLayer* layer, FileParms* parms);
 bool OpClose(FileStackLayer* layer, FileParms* parms);

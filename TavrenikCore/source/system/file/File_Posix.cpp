@@ -25,6 +25,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <new>
+#include <string>
+#include <vector>
+
 namespace Tavrenik::File::Internal
 {
 
@@ -175,6 +180,29 @@ void RefreshInfo(StreamRecord* file)
     file->infoValid = 1;
 }
 
+std::atomic<Internal::ShareLockCall> s_shareLock{&::flock};
+std::atomic<bool> s_unlockedNoted{false};
+
+// Takes the share-mode lock. A file system that has no flock (NFS without a
+// lock daemon, say) refuses every lock: files there are opened without the
+// share-mode emulation, and that is said once.
+int TakeShareLock(int handle, int operation)
+{
+    int locked;
+    do
+        locked = s_shareLock.load()(handle, operation);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0)
+        return 0;
+    const int error = errno;
+    if (error != ENOLCK && error != EOPNOTSUPP)
+        return error;
+    if (!s_unlockedNoted.exchange(true))
+        std::fprintf(stderr, "File share modes are not enforced: this file system refuses locks (%s)\n",
+                     std::strerror(error));
+    return 0;
+}
+
 // Opens a system path with a core mode: creation as the mode says, the share
 // lock, then truncation (so an open refused for sharing loses no data).
 // Returns 0 and the descriptor, or the errno of the failure.
@@ -222,12 +250,8 @@ int OpenSystem(const char* systemPath, uint32_t mode, int* out)
         ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
 
     const int lock = (mode & (Mode::shareRead | Mode::shareWrite)) ? LOCK_SH : LOCK_EX;
-    int locked;
-    do
-        locked = ::flock(handle, lock | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0)
-        return refuse(errno);
+    if (const int error = TakeShareLock(handle, lock | LOCK_NB))
+        return refuse(error);
 
     if (truncateAfter && ::ftruncate(handle, 0) != 0)
         return refuse(errno);
@@ -303,12 +327,13 @@ bool CreateOneDirectory(const char* systemPath, bool shared)
             ::chmod(systemPath, 02775); // group-writable, new entries keep the group
         return true;
     }
-    if (errno == EEXIST)
+    // A refusal counts only when the folder is already there.
+    if (errno == EEXIST || errno == EACCES)
     {
         struct stat st;
         return ::stat(systemPath, &st) == 0 && S_ISDIR(st.st_mode);
     }
-    return errno == EACCES;
+    return false;
 }
 
 // Requests sent back through the global stack.
@@ -322,14 +347,15 @@ bool StackRequest(FileParms& parms)
     return Request(&parms);
 }
 
-// Recursive removal: the walk's state.
+// Tree removal keeps its folders on a heap stack, not the call stack, so a
+// deep tree cannot overflow a thread's stack. The walk of one folder deletes
+// its files and notes its subfolders.
 struct TreeContext
 {
     bool ok;
     bool force;
+    std::vector<std::string>* subfolders;
 };
-
-bool RemoveDirectoryTree(const char* path, bool force);
 
 bool RemoveTreeEntry(const FileEnumEntry* entry)
 {
@@ -351,8 +377,7 @@ bool RemoveTreeEntry(const FileEnumEntry* entry)
     }
     if (entry->isDirectory)
     {
-        if (!RemoveDirectoryTree(child, context->force))
-            context->ok = false;
+        context->subfolders->emplace_back(child);
         return true;
     }
     if (context->force)
@@ -373,46 +398,121 @@ bool RemoveTreeEntry(const FileEnumEntry* entry)
     return true;
 }
 
-// Removes a folder and everything in it. Links are removed, never followed:
-// a link given as the folder itself is removed as a link.
-bool RemoveDirectoryTree(const char* path, bool force)
+enum class TreeStep
+{
+    failed,  // the folder stays
+    removed, // gone already (a link)
+    walked   // its files are gone, its subfolders noted
+};
+
+// The first visit of one folder of the tree. A link given as the folder is
+// removed as a link, never followed.
+TreeStep WalkTreeFolder(const char* path, bool force, bool& ok, std::vector<std::string>& subfolders)
 {
     char systemPath[k_pathBuffer];
     if (!SystemPath(path, systemPath))
-        return false;
+        return TreeStep::failed;
     size_t length = String::Length(systemPath);
     while (length > 1 && systemPath[length - 1] == '/')
         systemPath[--length] = 0;
     struct stat st;
     if (::lstat(systemPath, &st) == 0 && S_ISLNK(st.st_mode))
-        return ::unlink(systemPath) == 0 || Fail(ERROR_BAD);
+    {
+        if (::unlink(systemPath) == 0)
+            return TreeStep::removed;
+        Fail(ERROR_BAD);
+        return TreeStep::failed;
+    }
 
     if (StackFileType(path) != TYPE_DIRECTORY)
-        return false;
+        return TreeStep::failed;
     char folder[k_pathBuffer];
     String::Copy(folder, path, sizeof(folder));
     const size_t folderLength = String::Length(folder);
     if (folderLength == 0 || !IsSeparator(folder[folderLength - 1]))
     {
         if (folderLength + 2 > sizeof(folder))
-            return Fail(ERROR_BAD);
+        {
+            Fail(ERROR_BAD);
+            return TreeStep::failed;
+        }
         folder[folderLength] = '/';
         folder[folderLength + 1] = 0;
     }
-    TreeContext context{true, force};
+    TreeContext context{true, force, &subfolders};
     FileParms walk{};
     walk.op = OP_FOR_EACH_FILE;
     walk.path = folder;
     walk.mode = 1;
     walk.enumCallback = &RemoveTreeEntry;
     walk.enumContext = &context;
-    const bool walked = StackRequest(walk);
-    if (!walked || !context.ok)
-        return false;
-    FileParms remove{};
-    remove.op = OP_REMOVE_DIRECTORY;
-    remove.path = folder;
-    return StackRequest(remove);
+    if (!StackRequest(walk))
+        return TreeStep::failed;
+    ok = context.ok;
+    return TreeStep::walked;
+}
+
+// Removes a folder and everything in it. A folder whose contents could not
+// all be removed stays (and so do its parents); the rest of the tree goes.
+bool RemoveDirectoryTree(const char* path, bool force)
+{
+    struct Frame
+    {
+        std::string folder;
+        size_t parent;
+        bool walked = false;
+        bool ok = true; // everything in it is gone so far
+    };
+    constexpr size_t k_noParent = ~size_t{0};
+    try
+    {
+        std::vector<Frame> frames;
+        frames.push_back(Frame{path, k_noParent});
+        std::vector<std::string> subfolders;
+        bool removedRoot = false;
+        while (!frames.empty())
+        {
+            const size_t index = frames.size() - 1;
+            bool removed;
+            if (!frames[index].walked)
+            {
+                frames[index].walked = true;
+                subfolders.clear();
+                bool ok = true;
+                const TreeStep step = WalkTreeFolder(frames[index].folder.c_str(), force, ok, subfolders);
+                if (step == TreeStep::walked)
+                {
+                    frames[index].ok = ok;
+                    for (std::string& subfolder : subfolders)
+                        frames.push_back(Frame{std::move(subfolder), index});
+                    continue; // the folder itself goes once its subfolders have
+                }
+                removed = step == TreeStep::removed;
+            }
+            else
+            {
+                removed = false;
+                if (frames[index].ok)
+                {
+                    FileParms remove{};
+                    remove.op = OP_REMOVE_DIRECTORY;
+                    remove.path = frames[index].folder.c_str();
+                    removed = StackRequest(remove);
+                }
+            }
+            const size_t parent = frames[index].parent;
+            frames.pop_back();
+            if (parent == k_noParent)
+                removedRoot = removed;
+            else if (!removed)
+                frames[parent].ok = false;
+        }
+        return removedRoot;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Fail(ERROR_BAD);
+    }
 }
 
 bool CheckFile(StreamRecord* file)
@@ -725,17 +825,10 @@ bool OpGetRootLength(FileStackLayer*, FileParms* parms)
 
 bool OpIsAbsolutePath(FileStackLayer*, FileParms* parms)
 {
+    // Any path from the root is absolute, the root itself too.
     const char* path = parms->path;
     if (path && IsSeparator(path[0]))
-    {
-        if (IsSeparator(path[1]))
-        {
-            if (path[2])
-                return true;
-        }
-        else if (path[1])
-            return true;
-    }
+        return true;
     return Fail(ERROR_BAD);
 }
 
@@ -793,12 +886,11 @@ bool OpMakeAbsolutePath(FileStackLayer*, FileParms* parms)
             continue;
         if (length == 2 && start[0] == '.' && start[1] == '.')
         {
+            // Drop the last component and the separator before it.
+            while (out > rootLength && result[out - 1] != '/')
+                --out;
             if (out > rootLength)
-            {
-                --out; // the separator behind the last component
-                while (out > rootLength && result[out - 1] != '/')
-                    --out;
-            }
+                --out;
             continue;
         }
         if (out > rootLength && result[out - 1] != '/')
@@ -1200,4 +1292,8 @@ bool OpShutdown(FileStackLayer*, FileParms*)
     return TableReport();
 }
 
+ShareLockCall SetShareLockCall(ShareLockCall call)
+{
+    return s_shareLock.exchange(call != nullptr ? call : &::flock);
+}
 } // namespace Tavrenik::File::Internal

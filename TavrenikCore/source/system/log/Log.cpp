@@ -1,7 +1,9 @@
 // The core log: log classes, the table of open files, entries with their time
 // prefix and headers, file paths built from a class's folder and a name with
 // start-time fields, and the log thread that closes files left open or idle
-// too long. One lock guards all of it; every entry is flushed when written.
+// too long. One lock guards all of it. Every entry is written whole with one
+// write at the file's end (the files are opened for appending), so entries of
+// other processes logging to the same file never land inside it.
 #include "Tavrenik/Sys/Log.h"
 
 #include "LogPrivate.h"
@@ -17,7 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <cstdarg>
+#include <fcntl.h>
 #include <mutex>
+#include <string>
+#include <unistd.h>
 
 namespace Tavrenik::Log
 {
@@ -56,6 +63,7 @@ struct FileSlot
     uint32_t openedAt;    // tick ms
     uint32_t lastWriteAt; // tick ms
     uint8_t startHeaderWritten;
+    uint8_t lineBroken; // a failed write left part of an entry: the next starts a line
 };
 
 struct NamePool
@@ -75,6 +83,7 @@ struct LogState
     LogClass* classes;
     Lock::Mutex lock;
     Thread::ThreadRecord* thread;
+    Lock::Event wake; // set at shut-down, so that the log thread ends at once
     uint8_t running;
     uint8_t threadEnded; // written by the log thread as it ends
 };
@@ -108,6 +117,7 @@ void Start()
     LogState& state = *s_state;
     state.startTime = Time::CurrentTime();
     Lock::MutexCreate(state.lock);
+    Lock::EventCreate(state.wake);
     s_runCount.store(1);
     state.running = 1;
     if (!Thread::CreateThread(&LogThreadMain, &state, &state.thread, "Tavrenik Log Thread", 0,
@@ -397,15 +407,58 @@ int FindSlot(LogState& state, const char* fileName)
     return index;
 }
 
-void WriteHeader(FILE* file, HeaderFunction function)
+// Writes one entry with a single write at the end of the file. A write that
+// fails partway (a full disk) marks the slot, and the next entry starts on a
+// line of its own instead of finishing the broken one.
+void WriteWhole(FileSlot& slot, std::string& text)
+{
+    if (text.empty())
+        return;
+    if (slot.lineBroken)
+        text.insert(text.begin(), '\n');
+    const int descriptor = ::fileno(slot.file);
+    size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t wrote = ::write(descriptor, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            break;
+        done += static_cast<size_t>(wrote);
+    }
+    if (done == text.size())
+        slot.lineBroken = 0;
+    else if (done > 0)
+        slot.lineBroken = 1;
+}
+
+void WriteHeader(FileSlot& slot, HeaderFunction function)
 {
     if (!function)
         return;
     char* text = function();
     if (!text)
         return;
-    std::fprintf(file, "%s", text);
+    std::string entry = text;
     std::free(text);
+    WriteWhole(slot, entry);
+}
+
+// The entry text as printf makes it.
+bool FormatEntry(std::string& text, const char* format, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length < 0)
+        return false;
+    const size_t start = text.size();
+    text.resize(start + static_cast<size_t>(length) + 1);
+    std::vsnprintf(text.data() + start, static_cast<size_t>(length) + 1, format, args);
+    text.resize(start + static_cast<size_t>(length));
+    return true;
 }
 
 bool OpenSlot(LogState& state, FileSlot& slot, uint32_t logClass, const char* fileName)
@@ -441,14 +494,19 @@ bool OpenSlot(LogState& state, FileSlot& slot, uint32_t logClass, const char* fi
     slot.file = std::fopen(path, modeText);
     if (!slot.file)
         return false;
+    // Entries always go to the end, whatever the mode (a "w" file was
+    // emptied at the open): log files are never written by position.
+    const int descriptor = ::fileno(slot.file);
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_APPEND);
+    slot.lineBroken = 0;
     if (!slot.startHeaderWritten)
     {
-        WriteHeader(slot.file, StartHeaderOf(state, logClass));
+        WriteHeader(slot, StartHeaderOf(state, logClass));
         slot.startHeaderWritten = 1;
     }
     else if (isNew)
     {
-        WriteHeader(slot.file, DayHeaderOf(state, logClass));
+        WriteHeader(slot, DayHeaderOf(state, logClass));
     }
     return true;
 }
@@ -460,16 +518,26 @@ void Write(LogState& state, uint32_t logClass, const char* fileName, const char*
     FileSlot& slot = state.slots[FindSlot(state, fileName)];
     if (!slot.file && !OpenSlot(state, slot, logClass, fileName))
         return;
-    if (!HasNoTimePrefix(state, logClass))
+    try
     {
-        Time::TimeRec now;
-        Time::ToCalendar(Time::CurrentTime(), now);
-        std::fprintf(slot.file, "%02d:%02d:%02d.%04d ", now.hour, now.minute, now.second,
-                     now.nanosecond / 100000);
+        std::string entry;
+        if (!HasNoTimePrefix(state, logClass))
+        {
+            Time::TimeRec now;
+            Time::ToCalendar(Time::CurrentTime(), now);
+            char prefix[32];
+            std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%04d ", now.hour, now.minute, now.second,
+                          now.nanosecond / 100000);
+            entry = prefix;
+        }
+        // Written at once: a crash loses no line and other processes see it.
+        if (FormatEntry(entry, format, args))
+            WriteWhole(slot, entry);
     }
-    std::vfprintf(slot.file, format, args);
-    // Flushed at once: a crash loses no line and other processes see it.
-    std::fflush(slot.file);
+    catch (const std::bad_alloc&)
+    {
+        return; // the entry is lost, nothing else
+    }
     slot.lastWriteAt = Ticks();
 }
 
@@ -486,7 +554,12 @@ uint32_t LogThreadMain(void* argument)
     uint32_t last = Ticks();
     while (s_runCount.load() > 0)
     {
-        Thread::Sleep(k_housekeepingPollMs);
+        if (state->wake.handle != nullptr)
+            Lock::EventWaitTimeout(k_housekeepingPollMs, state->wake);
+        else
+            Thread::Sleep(k_housekeepingPollMs);
+        if (s_runCount.load() <= 0)
+            break;
         uint32_t now = Ticks();
         if (now - last > k_housekeepingIntervalMs)
         {
@@ -696,6 +769,8 @@ void SetOptionValue(uint32_t logClass, uint32_t option, uintptr_t value)
 void Shutdown()
 {
     s_runCount.store(-1);
+    if (LogState* started = s_state; started != nullptr && started->wake.handle != nullptr)
+        Lock::EventSet(started->wake); // the log thread ends now, not at its next step
     // Calls already past their entry finish first (a write in progress, a
     // first start, the log thread's housekeeping).
     while (s_activeCalls.load() != 0)
@@ -716,6 +791,8 @@ void Shutdown()
     for (FileSlot& slot : state->slots)
         CloseSlot(slot);
     Lock::MutexDestroy(state->lock);
+    if (state->wake.handle != nullptr)
+        Lock::EventDestroy(state->wake);
     for (uint32_t i = 0; i < state->classCount; ++i)
         std::free(state->classes[i].folder);
     std::free(state->classes);

@@ -1,6 +1,7 @@
 // The lock layer of the default allocator stack: one re-entrant mutex around
 // every request. The mutex is made lazily by the first request; the fill
-// filter's free path re-enters it to ask for a block's size.
+// filter's free path re-enters it to ask for a block's size when a layer
+// stands above this one.
 #include "AllocatorLayers.h"
 
 #include "Tavrenik/Sys/Lock.h"

@@ -44,14 +44,24 @@ bool MemFillAllocate(AllocatorLayer* layer, AllocatorParms* parms)
 bool MemFillFree(AllocatorLayer* layer, AllocatorParms* parms)
 {
     // The size comes through the whole stack; the lock layer above is
-    // re-entrant, so this is safe while it is held.
-    AllocatorParms query{};
-    query.op = OP_GETSIZE;
-    query.pointer = parms->pointer;
-    query.oldSize = -1;
-    const bool known = Request(&query) && query.size != ~uint64_t{0};
-    if ((parms->flags & FLAG_DEBUG_FILL) && known && parms->pointer != nullptr)
-        std::memset(parms->pointer, DEBUG_FREED_BYTE, static_cast<uint32_t>(query.size));
+    // re-entrant, so this is safe while it is held. In the default stack
+    // (only the lock layer above this one) the layers below give the same
+    // answer without a second pass through the lock, and it is needed only
+    // for the debug fill.
+    const bool debugFill = (parms->flags & FLAG_DEBUG_FILL) && parms->pointer != nullptr;
+    const AllocatorLayer* top = GetTopLayer();
+    const bool defaultStack = top != nullptr && top->identity == &g_LockLayer && top->next == layer;
+    if (debugFill || !defaultStack)
+    {
+        AllocatorParms query{};
+        query.op = OP_GETSIZE;
+        query.pointer = parms->pointer;
+        query.oldSize = -1;
+        const bool asked = defaultStack ? CallLayer(layer->next, &query) : Request(&query);
+        const bool known = asked && query.size != ~uint64_t{0};
+        if (debugFill && known)
+            std::memset(parms->pointer, DEBUG_FREED_BYTE, static_cast<uint32_t>(query.size));
+    }
     return CallLayer(layer->next, parms);
 }
 

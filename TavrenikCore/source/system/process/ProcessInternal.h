@@ -20,8 +20,8 @@ std::vector<std::string> SplitCommandLine(const char* commandLine);
 // escape decoding stops and the rest is kept as it stands.
 std::string PercentDecode(const char* text);
 
-// True when the file cannot be opened for writing (existing files only):
-// a running program's file refuses it (ETXTBSY).
+// True when opening the existing file for writing answers "text file busy"
+// (ETXTBSY), as a running program's file does; other refusals answer false.
 bool FileRefusesWriting(const char* path);
 
 // Children started by the core that have not yet been reaped.

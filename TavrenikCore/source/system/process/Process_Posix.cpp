@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <limits.h>
 #include <set>
@@ -107,6 +108,17 @@ std::string FileNameOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The program path a process was started with (its first argument), which
+// stays readable when the link to its image is not (another user's process).
+std::string CommandPath(const std::string& procFolder)
+{
+    std::ifstream in(procFolder + "/cmdline", std::ios::binary);
+    std::string first;
+    if (!in || !std::getline(in, first, '\0'))
+        return std::string();
+    return first;
 }
 
 // Copies as much of `text` as fits, always zero-terminated.
@@ -390,13 +402,16 @@ std::string PercentDecode(const char* text)
 
 bool FileRefusesWriting(const char* path)
 {
-    // Write access to an existing file, through the file stack; nothing is
-    // created or truncated.
-    File::StreamRecord* file = nullptr;
-    if (!File::Open(path, File::Mode::write | File::Mode::mustExist, &file))
-        return true;
-    File::Close(file);
-    return false;
+    // Write access to an existing file; nothing is created or truncated.
+    // Only "text file busy" means in use: any other refusal (no write
+    // permission, say) says nothing about whether the program runs.
+    const int descriptor = ::open(WithSlashes(path).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor >= 0)
+    {
+        ::close(descriptor);
+        return false;
+    }
+    return errno == ETXTBSY;
 }
 
 size_t WatchedProcessCount()
@@ -422,6 +437,12 @@ bool Launch(const char* path, const char* arguments, Completion completion, void
     }
     if (path == nullptr)
         return false;
+    if (std::strchr(path, '"') != nullptr)
+    {
+        // The program path is quoted in the command line too.
+        Debug::AssertMessage("String::Find( path, '\"' ) == NULL", "", __FILE__, __LINE__);
+        return false;
+    }
     const std::string commandLine = Internal::BuildCommandLine(path, arguments);
     return StartProcess(path, commandLine.c_str(), context, processId, completion);
 }
@@ -474,8 +495,11 @@ ProcessSnapshot CreateProcessSnapshot()
         }
         else
         {
+            // The kernel's command name is cut at 15 bytes: only for
+            // processes without a command line (kernel threads).
+            name = FileNameOf(CommandPath(folder));
             std::ifstream comm(folder + "/comm");
-            if (!comm || !std::getline(comm, name))
+            if (name.empty() && (!comm || !std::getline(comm, name)))
                 continue;
         }
         snapshot->entries.push_back({static_cast<uint32_t>(id), name});
@@ -567,8 +591,19 @@ bool IsExecutableRunning(const char* path, bool anyCopy)
         char modulePath[PATH_MAX];
         if (!modules || !ModuleFirst(modules.get(), modulePath, sizeof(modulePath)))
         {
-            // Modules out of reach: a running program's file cannot be
-            // opened for writing.
+            // Modules out of reach: the path it was started by, else a
+            // running program's file cannot be opened for writing.
+            std::string started = CommandPath("/proc/" + std::to_string(processId));
+            if (!started.empty() && started[0] == '/')
+            {
+                if (char* resolved = realpath(started.c_str(), nullptr))
+                {
+                    started = resolved;
+                    std::free(resolved);
+                }
+                if (strcasecmp(started.c_str(), fullPath.c_str()) == 0)
+                    return true;
+            }
             if (Internal::FileRefusesWriting(given.c_str()))
                 return true;
             continue;

@@ -53,6 +53,30 @@ void Utf8FromUnit(char16_t unit, char (&out)[8])
     out[written] = 0;
 }
 
+// The precision written in a conversion ("%.5S" gives 5), or -1.
+int PrecisionOf(const char* libcFormat)
+{
+    const char* dot = std::strchr(libcFormat, '.');
+    if (!dot)
+        return -1;
+    int precision = 0;
+    for (const char* p = dot + 1; *p >= '0' && *p <= '9'; ++p)
+        precision = precision * 10 + (*p - '0');
+    return precision;
+}
+
+// A precision counts bytes of the UTF-8 text; like C with wide text, a
+// character that does not fit whole is left out rather than cut in half.
+void CutAtCharacter(std::string& text, int precision)
+{
+    if (precision < 0 || text.size() <= static_cast<size_t>(precision))
+        return;
+    size_t end = static_cast<size_t>(precision);
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+}
+
 // Formats one conversion into out (room bytes of text plus a terminator);
 // returns what snprintf returned.
 int FormatConversion(char* out, size_t room, const Conversion& conversion, const ArgValue& value)
@@ -71,9 +95,11 @@ int FormatConversion(char* out, size_t room, const Conversion& conversion, const
                 return std::snprintf(out, bufferSize, libcFormat, static_cast<int>(v));
             if (conversion.type == 'C')
             {
-                char text[8];
-                Utf8FromUnit(static_cast<char16_t>(v), text);
-                return std::snprintf(out, bufferSize, libcFormat, text);
+                char unit[8];
+                Utf8FromUnit(static_cast<char16_t>(v), unit);
+                std::string text = unit;
+                CutAtCharacter(text, PrecisionOf(libcFormat));
+                return std::snprintf(out, bufferSize, libcFormat, text.c_str());
             }
             if (conversion.kind == ArgKind::Int64)
                 return std::snprintf(out, bufferSize, libcFormat, static_cast<long long>(v));
@@ -86,7 +112,8 @@ int FormatConversion(char* out, size_t room, const Conversion& conversion, const
             {
                 if (!value.p)
                     return std::snprintf(out, bufferSize, libcFormat, static_cast<const char*>(nullptr));
-                const std::string text = Utf8FromUtf16(static_cast<const char16_t*>(value.p));
+                std::string text = Utf8FromUtf16(static_cast<const char16_t*>(value.p));
+                CutAtCharacter(text, PrecisionOf(libcFormat));
                 return std::snprintf(out, bufferSize, libcFormat, text.c_str());
             }
             return std::snprintf(out, bufferSize, libcFormat, value.p);

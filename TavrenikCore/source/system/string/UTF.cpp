@@ -1,6 +1,8 @@
-// UTF-8 and UTF-16 conversions for the system boundary. They are lenient by
-// design: continuation bytes are not checked and lone surrogates pass through
-// as 3-byte sequences, so any 16-bit text survives a round trip.
+// UTF-8 and UTF-16 conversions for the system boundary. Lone UTF-16
+// surrogates are written as 3-byte sequences; continuation bytes are not
+// checked. Decoding never yields a character that a shorter sequence spells
+// (overlong forms), an encoded surrogate, or a value beyond U+10FFFF: those
+// become U+FFFD, so a text checked as UTF-8 means the same once converted.
 #include "Tavrenik/Sys/String.h"
 
 #include "Tavrenik/Sys/Debug.h"
@@ -26,6 +28,15 @@ inline int SequenceLength(unsigned char lead)
     if (lead < 0xFC)
         return 5;
     return 6;
+}
+
+// The smallest value a sequence of each length may carry; 5- and 6-byte
+// sequences carry no valid character at all.
+constexpr uint32_t k_utf8Minimum[6] = {0x0u, 0x80u, 0x800u, 0x10000u, 0x110000u, 0x110000u};
+
+inline bool IsValidDecoded(uint32_t value, int length)
+{
+    return value >= k_utf8Minimum[length - 1] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
 }
 
 // UTF-8 to UTF-16; a null dst only counts (dstUnits is then ignored).
@@ -62,6 +73,8 @@ int32_t Utf8ToUtf16(char16_t* dst, size_t dstUnits, const unsigned char* src, in
             value = (value << 6) + next;
         }
         value -= k_utf8Offsets[length - 1];
+        if (!IsValidDecoded(value, length))
+            value = 0xFFFD;
 
         if (value > 0xFFFF && value <= 0x10FFFF)
         {

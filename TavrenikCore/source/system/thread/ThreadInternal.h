@@ -25,8 +25,16 @@ ThreadRecord* CreateRecord(ThreadFunction entry, void* argument, const char* nam
 // One reference less; the last one closes the handle, unregisters and frees.
 void DropReference(ThreadRecord* record);
 
+// Returns once the pool task has ended (its state is below zero); the caller
+// holds a reference to it.
+void WaitForTaskEnd(ThreadRecord* task);
+
 // Thread-local storage's part of the registry set-up: the key whose
 // destructor plays the thread-detach callback.
 void InitThreadLocalStorage();
+
+// For tests: while set, growing the non-Core table fails as it would on an
+// exhausted heap, so a value that needs a new entry is refused.
+void FailNonCoreGrowth(bool fail);
 
 } // namespace Tavrenik::Thread::Internal

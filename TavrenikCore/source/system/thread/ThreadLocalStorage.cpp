@@ -5,10 +5,15 @@
 // callback of every key itself after its entry returns; values that threads
 // the core did not start store with a destroy callback are noted in the
 // non-Core table, and the destructor of one more pthread key (set on such a
-// thread) runs and removes that thread's entries as it departs.
+// thread) runs and removes that thread's entries as it departs. The table
+// grows with the number of such threads; only a failed growth refuses a value.
 #include "ThreadInternal.h"
 
 #include <pthread.h>
+
+#include <atomic>
+#include <new>
+#include <vector>
 
 namespace Tavrenik::Thread
 {
@@ -29,14 +34,23 @@ struct NonCoreEntry
 // Guarded by the registry lock.
 TLSKey* s_keys[k_max_keys];
 constinit int s_keyCount = 0;
-NonCoreEntry s_nonCore[TLS_MAX_NONCORE_ENTRIES];
-constinit int s_nonCoreCount = 0;
+// Plain heap storage (not the core allocator, which itself uses thread-local
+// values through the error stack). Never destroyed: threads may still depart
+// during static destruction.
+std::vector<NonCoreEntry>& NonCoreTable()
+{
+    static auto* table = new std::vector<NonCoreEntry>();
+    return *table;
+}
 
 // Its destructor is the thread-detach callback; its value is non-null on a
 // thread that has non-Core entries.
 pthread_key_t s_detachKey;
 
 void* const k_has_entries = reinterpret_cast<void*>(1);
+
+// Tests make the table's growth fail as an exhausted heap would.
+std::atomic<bool> s_failGrowth{false};
 
 pthread_key_t PlatformKey(uint32_t slot)
 {
@@ -48,26 +62,28 @@ uint32_t LoadSlot(const TLSKey* key)
     return __atomic_load_n(&key->slot, __ATOMIC_ACQUIRE);
 }
 
-void RemoveEntryAt(int index)
+void RemoveEntryAt(std::vector<NonCoreEntry>& table, size_t index)
 {
-    s_nonCore[index] = s_nonCore[s_nonCoreCount - 1];
-    --s_nonCoreCount;
+    table[index] = table.back();
+    table.pop_back();
 }
 
 // Runs on a departing thread that stored non-Core values.
 void ThreadDetach(void*)
 {
     const uint32_t threadId = Internal::CurrentThreadId();
-    NonCoreEntry due[TLS_MAX_NONCORE_ENTRIES];
+    // A thread holds at most one entry per key.
+    NonCoreEntry due[k_max_keys];
     int dueCount = 0;
     {
         Lock::ScopedLock lock(Internal::RegistryLock());
-        for (int i = 0; i < s_nonCoreCount;)
+        std::vector<NonCoreEntry>& table = NonCoreTable();
+        for (size_t i = 0; i < table.size();)
         {
-            if (s_nonCore[i].threadId == threadId)
+            if (table[i].threadId == threadId && dueCount < k_max_keys)
             {
-                due[dueCount++] = s_nonCore[i];
-                RemoveEntryAt(i);
+                due[dueCount++] = table[i];
+                RemoveEntryAt(table, i);
             }
             else
                 ++i;
@@ -87,6 +103,11 @@ namespace Internal
 void InitThreadLocalStorage()
 {
     pthread_key_create(&s_detachKey, ThreadDetach);
+}
+
+void FailNonCoreGrowth(bool fail)
+{
+    s_failGrowth.store(fail);
 }
 } // namespace Internal
 
@@ -174,30 +195,40 @@ void TLSSetValue(TLSKey* key, void* value)
 
     // A thread the core did not start: keep one entry per key and thread.
     const uint32_t threadId = Internal::CurrentThreadId();
-    Lock::ScopedLock lock(Internal::RegistryLock());
-    for (int i = 0; i < s_nonCoreCount; ++i)
     {
-        if (s_nonCore[i].threadId == threadId && s_nonCore[i].key == key)
+        Lock::ScopedLock lock(Internal::RegistryLock());
+        std::vector<NonCoreEntry>& table = NonCoreTable();
+        for (size_t i = 0; i < table.size(); ++i)
         {
-            if (value != nullptr)
+            if (table[i].threadId == threadId && table[i].key == key)
             {
-                s_nonCore[i].value = value;
-                s_nonCore[i].destroy = key->destroy;
+                if (value != nullptr)
+                {
+                    table[i].value = value;
+                    table[i].destroy = key->destroy;
+                }
+                else
+                    RemoveEntryAt(table, i);
+                return;
             }
-            else
-                RemoveEntryAt(i);
+        }
+        if (value == nullptr)
+            return;
+        try
+        {
+            if (s_failGrowth.load())
+                throw std::bad_alloc();
+            table.push_back(NonCoreEntry{threadId, key, value, key->destroy});
+            pthread_setspecific(s_detachKey, k_has_entries);
             return;
         }
+        catch (const std::bad_alloc&)
+        {
+        }
     }
-    if (value == nullptr)
-        return;
-    if (s_nonCoreCount >= TLS_MAX_NONCORE_ENTRIES)
-    {
-        Debug::AssertMessage("!\"ran out of non-Core TLS entries\"", "", __FILE__, __LINE__);
-        return;
-    }
-    s_nonCore[s_nonCoreCount++] = NonCoreEntry{threadId, key, value, key->destroy};
-    pthread_setspecific(s_detachKey, k_has_entries);
+    // Refused: the slot keeps nothing that no one would destroy.
+    pthread_setspecific(PlatformKey(slot), nullptr);
+    Debug::AssertMessage("!\"ran out of non-Core TLS entries\"", "", __FILE__, __LINE__);
 }
 
 void ThreadExitCleanup()
@@ -234,7 +265,7 @@ int GetNonCoreEntryCount()
 {
     InitRegistry();
     Lock::ScopedLock lock(Internal::RegistryLock());
-    return s_nonCoreCount;
+    return static_cast<int>(NonCoreTable().size());
 }
 
 } // namespace Tavrenik::Thread
@@ -247,18 +278,14 @@ void Shutdown()
     using namespace Tavrenik::Thread;
     if (!Internal::IsInitialised())
         return;
-    NonCoreEntry due[TLS_MAX_NONCORE_ENTRIES];
-    int dueCount;
+    std::vector<NonCoreEntry> due;
     {
         Lock::ScopedLock lock(Internal::RegistryLock());
-        dueCount = s_nonCoreCount;
-        for (int i = 0; i < dueCount; ++i)
-            due[i] = s_nonCore[i];
-        s_nonCoreCount = 0;
+        due.swap(NonCoreTable());
     }
     // Outside the lock: a callback may use thread-local storage itself.
-    for (int i = 0; i < dueCount; ++i)
-        due[i].destroy(due[i].value);
+    for (const NonCoreEntry& entry : due)
+        entry.destroy(entry.value);
 }
 
 } // namespace Tavrenik::ThreadLocalStorage

@@ -11,6 +11,8 @@
 
 #include "Tavrenik/Sys/Process.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <new>
 
 namespace Tavrenik::Thread
@@ -38,7 +40,41 @@ void StoreTask(PoolWorker* worker, ThreadRecord* task)
     __atomic_store_n(&worker->task, task, __ATOMIC_SEQ_CST);
 }
 
+// Joiners of pool tasks wait here for their own task's end, not for the
+// worker's next ready signal (which the next Run may take). Never destroyed:
+// workers may end tasks while the program exits.
+struct TaskEnds
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+};
+TaskEnds& TheTaskEnds()
+{
+    static TaskEnds* ends = new TaskEnds();
+    return *ends;
+}
+
+void EndTask(ThreadRecord* task)
+{
+    TaskEnds& ends = TheTaskEnds();
+    {
+        std::lock_guard<std::mutex> lock(ends.mutex);
+        Atomic::Store(&task->state, THREAD_STATE_ENDED);
+    }
+    ends.ended.notify_all();
+}
+
 } // namespace
+
+namespace Internal
+{
+void WaitForTaskEnd(ThreadRecord* task)
+{
+    TaskEnds& ends = TheTaskEnds();
+    std::unique_lock<std::mutex> lock(ends.mutex);
+    ends.ended.wait(lock, [task] { return Atomic::Load(&task->state) < 0; });
+}
+} // namespace Internal
 
 ThreadPool::ThreadPool(uint32_t initialWorkers, uint32_t workerLimit, uint32_t, uint32_t,
                        const Affinity& affinity)
@@ -275,14 +311,18 @@ uint32_t PoolWorkerMain(void* argument)
         SetPriority(self, worker->savedPriority);
         SetAffinity(self, worker->savedAffinity);
 
-        Atomic::Store(&task->state, THREAD_STATE_ENDED);
-        Internal::DropReference(task);
         StoreTask(worker, nullptr);
         worker->taskFunction = nullptr;
         worker->taskArgument = nullptr;
-
-        Lock::ScopedLock lock(worker->pool->m_lock);
-        worker->pool->m_idle.push_back(worker);
+        {
+            Lock::ScopedLock lock(worker->pool->m_lock);
+            worker->pool->m_idle.push_back(worker);
+        }
+        // Ended once the worker is idle again, so that a joiner can hand the
+        // pool its next task at once. The next Run waits for the ready signal
+        // at the top of the loop; this task's record is still ours here.
+        EndTask(task);
+        Internal::DropReference(task);
     }
     Lock::EventSet(worker->ready);
     return 0;

@@ -428,13 +428,7 @@ bool Join(ThreadRecord* record)
     PoolWorker* worker = record->worker;
     if (worker != nullptr && worker->thread != record)
     {
-        if (__atomic_load_n(&worker->task, __ATOMIC_SEQ_CST) != record)
-            return true;
-        // The worker sets its ready event when it has finished the task.
-        Lock::EventWait(worker->ready);
-        if (worker->taskFunction != nullptr)
-            Debug::AssertMessage("thread->worker->taskFunction == NULL", "", __FILE__, __LINE__);
-        Lock::EventSet(worker->ready);
+        Internal::WaitForTaskEnd(record);
         return true;
     }
     return false; // the main thread's record: nothing to wait for

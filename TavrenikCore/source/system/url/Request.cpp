@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include <strings.h>
 
@@ -38,10 +40,6 @@ struct CurlUrlDeleter
 struct CurlTextDeleter
 {
     void operator()(char* text) const { curl_free(text); }
-};
-struct CurlMultiDeleter
-{
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 
@@ -79,18 +77,96 @@ Memory::String HeaderValue(const char* line, size_t length, size_t nameLength)
     return Memory::String(begin, end);
 }
 
-// A Content-Length text as a decimal number; text that is not one gives 0.
-uint64_t ParseDecimal(const Memory::String& text)
+// A cookie name or data text must stay one cookie in the Cookie header and
+// one record in the cookie engine: no ';', no control character.
+bool IsCookieText(const char* text)
 {
-    uint64_t value = 0;
-    for (char c : text)
-    {
-        if (c < '0' || c > '9')
-            break;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return value;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+        if (*c == ';' || *c < 0x20 || *c == 0x7F)
+            return false;
+    return true;
 }
+
+// Statuses that libcurl follows as redirects; any other 3xx (304 above all)
+// is a final answer even when it carries a Location.
+bool IsRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Multi handles are kept for reuse once their transfer has ended: a multi's
+// connection and DNS caches outlive the request, so the next request to the
+// same host, from whichever worker, reuses the connection. Every request
+// still gets its own easy handle (and so its own cookie engine). The last one
+// given back is taken first; they live as long as the process.
+class MultiHandles
+{
+public:
+    CURLM* Take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_idle.empty())
+            {
+                CURLM* multi = m_idle.back();
+                m_idle.pop_back();
+                return multi;
+            }
+        }
+        return curl_multi_init();
+    }
+    void GiveBack(CURLM* multi)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        try
+        {
+            m_idle.push_back(multi);
+            return;
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        curl_multi_cleanup(multi);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<CURLM*> m_idle;
+};
+
+MultiHandles& TheMultiHandles()
+{
+    static auto* handles = new MultiHandles();
+    return *handles;
+}
+
+// An easy handle attached to a borrowed multi handle for one transfer.
+class Attachment
+{
+public:
+    explicit Attachment(CURL* easy) : m_multi(TheMultiHandles().Take()), m_easy(easy)
+    {
+        if (m_multi != nullptr && curl_multi_add_handle(m_multi, easy) == CURLM_OK)
+            m_attached = true;
+    }
+    ~Attachment()
+    {
+        if (m_attached)
+            curl_multi_remove_handle(m_multi, m_easy);
+        if (m_multi != nullptr)
+            TheMultiHandles().GiveBack(m_multi);
+    }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    bool Attached() const { return m_attached; }
+    CURLM* get() const { return m_multi; }
+
+private:
+    CURLM* m_multi;
+    CURL* m_easy;
+    bool m_attached = false;
+};
 
 void AppendFormat(Memory::String& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendFormat(Memory::String& text, const char* format, ...)
@@ -112,6 +188,28 @@ void AppendFormat(Memory::String& text, const char* format, ...)
 }
 
 } // namespace
+
+uint64_t ParseContentLength(const char* text, size_t length)
+{
+    const char* end = text + length;
+    while (text < end && (*text == ' ' || *text == '\t'))
+        ++text;
+    while (end > text && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
+        --end;
+    if (text == end)
+        return 0;
+    uint64_t value = 0;
+    for (; text < end; ++text)
+    {
+        if (*text < '0' || *text > '9')
+            return 0;
+        const uint64_t digit = static_cast<uint64_t>(*text - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return 0; // beyond 64 bits: not a number this client can hold
+        value = value * 10 + digit;
+    }
+    return value;
+}
 
 uint32_t ResultFromStatus(uint32_t status)
 {
@@ -220,8 +318,7 @@ std::unique_ptr<Request> Request::Prepare(const char* url, DownloadCallback* cal
         HasLineBreak(ifModifiedSince))
         return nullptr;
     // The cookie goes into the cookie engine as one tab-separated record.
-    if (haveCookie && (HasLineBreak(cookieName) || HasLineBreak(cookieData) ||
-                       std::strchr(cookieName, '\t') || std::strchr(cookieData, '\t')))
+    if (haveCookie && (!IsCookieText(cookieName) || !IsCookieText(cookieData)))
         return nullptr;
 
     std::unique_ptr<Request> request(new Request(callback));
@@ -403,6 +500,7 @@ size_t Request::OnHeaderLine(const char* line, size_t length)
         m_blockHasLocation = false;
         m_blockHasLastModified = false;
         m_blockHasContentLength = false;
+        m_blockContentLengthsDiffer = false;
         m_lastModified.clear();
         m_contentLength.clear();
         return length;
@@ -414,8 +512,9 @@ size_t Request::OnHeaderLine(const char* line, size_t length)
         long status = 0;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         if (status >= 100 && status <= 199)
-            return length;
-        if (status >= 300 && status <= 399 && m_blockHasLocation)
+            return length; // interim: the answer is still to come
+        m_lastStatus = static_cast<uint32_t>(status);
+        if (IsRedirect(status) && m_blockHasLocation)
             return length;
         return OnFinalHeaders(static_cast<uint32_t>(status)) ? length : 0;
     }
@@ -426,7 +525,10 @@ size_t Request::OnHeaderLine(const char* line, size_t length)
     }
     else if (StartsWithNoCase(line, length, "Content-Length:"))
     {
-        m_contentLength = HeaderValue(line, length, std::strlen("Content-Length:"));
+        Memory::String value = HeaderValue(line, length, std::strlen("Content-Length:"));
+        if (m_blockHasContentLength && value != m_contentLength)
+            m_blockContentLengthsDiffer = true;
+        m_contentLength = std::move(value);
         m_blockHasContentLength = true;
     }
     else if (StartsWithNoCase(line, length, "Location:"))
@@ -445,10 +547,16 @@ bool Request::OnFinalHeaders(uint32_t status)
         Stop(statusResult);
         return false;
     }
+    if (m_blockContentLengthsDiffer)
+    {
+        // Which length holds cannot be told: a broken answer.
+        Stop(DOWNLOAD_FAILED);
+        return false;
+    }
     if (m_blockHasLastModified && m_lastModified.size() <= LAST_MODIFIED_MAX)
         m_callback->OnLastModified(m_lastModified.c_str());
     if (m_blockHasContentLength)
-        m_callback->OnContentLength(ParseDecimal(m_contentLength));
+        m_callback->OnContentLength(ParseContentLength(m_contentLength.data(), m_contentLength.size()));
     if (!m_callback->WantsBody())
     {
         Stop(DOWNLOAD_SUCCESS);
@@ -489,8 +597,8 @@ uint32_t Request::Run()
 {
     if (!Build())
         return DOWNLOAD_FAILED;
-    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), m_easy) != CURLM_OK)
+    Attachment multi(m_easy);
+    if (!multi.Attached())
         return DOWNLOAD_FAILED;
 
     // Drive the transfer here rather than in curl_easy_perform so that the
@@ -539,10 +647,16 @@ uint32_t Request::Run()
             finished = true;
         }
     }
-    curl_multi_remove_handle(multi.get(), m_easy);
-
     if (m_stopped)
         return m_result;
+    const bool transferred = !timedOut && !multiFailed && finished && code == CURLE_OK;
+    if (!transferred && !m_finalSeen && m_lastStatus != 0)
+    {
+        // A redirect that was not followed to its end (a loop, another
+        // scheme, a failed hop): the last status received is the answer.
+        m_finalSeen = true;
+        m_callback->OnStatusCode(m_lastStatus);
+    }
     if (timedOut)
         return DOWNLOAD_TIMEOUT;
     if (multiFailed || !finished)

@@ -15,6 +15,10 @@
 namespace Tavrenik::URL
 {
 
+// A Content-Length header value: a decimal number within 64 bits, blanks
+// around it allowed; any other text (signs, suffixes, an overflow) gives 0.
+uint64_t ParseContentLength(const char* text, size_t length);
+
 // DownloadResult of a final HTTP status (2xx is success).
 uint32_t ResultFromStatus(uint32_t status);
 // DownloadResult of a libcurl transfer code other than CURLE_OK.
@@ -90,6 +94,8 @@ private:
     bool m_blockHasLocation = false;
     bool m_blockHasLastModified = false;
     bool m_blockHasContentLength = false;
+    bool m_blockContentLengthsDiffer = false; // two Content-Length headers that disagree
+    uint32_t m_lastStatus = 0;                 // of the last header block received (not 1xx)
     Memory::String m_lastModified;
     Memory::String m_contentLength;
     curl_off_t m_uploaded = 0;

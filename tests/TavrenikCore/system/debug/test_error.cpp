@@ -137,8 +137,10 @@ TEST_F(ErrorStack, NullAndOverlongTexts)
         });
 }
 
-TEST_F(ErrorStack, LastErrorAndStackArePerThread)
+TEST_F(ErrorStack, LastErrorAndStackArePerThreadForManyOutsideThreads)
 {
+    // Many more live threads than the core started, all failing at once.
+    constexpr int k_threads = 40;
     std::atomic<int> ready{0};
     auto worker = [&ready](uint32_t code)
     {
@@ -146,7 +148,7 @@ TEST_F(ErrorStack, LastErrorAndStackArePerThread)
         Tavrenik::Error::SetLastError(code);
         Tavrenik::Error::PushError(code, "mine", code);
         ++ready;
-        while (ready.load() < 2)
+        while (ready.load() < k_threads)
             std::this_thread::yield();
         for (int i = 0; i < 100; ++i)
             Tavrenik::Error::PushError(code, "mine", code);
@@ -155,10 +157,11 @@ TEST_F(ErrorStack, LastErrorAndStackArePerThread)
             EXPECT_EQ(e->code, code);
         EXPECT_EQ(Tavrenik::Error::GetErrorStack()->depth, 100);
     };
-    std::thread a(worker, 4u);
-    std::thread b(worker, 8u);
-    a.join();
-    b.join();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < k_threads; ++i)
+        threads.emplace_back(worker, 4u + static_cast<uint32_t>(i));
+    for (auto& thread : threads)
+        thread.join();
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 // and removal, moves that never replace, paths that do not fit, attributes
 // and times, reopening, growing files, path rules and canonical paths.
 #include "file_test_support.h"
+#include "system/file/FileInternal.h"
+#include "../../ThreadCapabilities.h"
 
 #include "Tavrenik/Sys/Error.h"
 #include "Tavrenik/Sys/File.h"
+#include "Tavrenik/Sys/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +369,56 @@ TEST_F(FilePosix, ExclusiveOpenFailsForASecondOpener)
     EXPECT_EQ(RunCommand("flock -n " + Quoted(path) + " true"), 0);
 }
 
+namespace
+{
+int g_lockError = 0;
+int RefusingLock(int, int)
+{
+    errno = g_lockError;
+    return -1;
+}
+} // namespace
+
+// A file system without flock (NFS without a lock daemon) refuses every lock
+// with ENOLCK or EOPNOTSUPP: files there still open, without the share-mode
+// emulation, and that is said once. Any other refusal still refuses the open.
+TEST_F(FilePosix, FileSystemsWithoutLocksStillOpen)
+{
+    const std::string path = m_dir / "unlocked";
+    WriteWhole(path, "data");
+    const File::Internal::ShareLockCall previous = File::Internal::SetShareLockCall(&RefusingLock);
+    testing::internal::CaptureStderr();
+    const struct
+    {
+        int error;
+        bool opens;
+    } cases[] = {{ENOLCK, true}, {EOPNOTSUPP, true}, {EWOULDBLOCK, false}, {ENOLCK, true}};
+    for (const auto& c : cases)
+    {
+        g_lockError = c.error;
+        File::StreamRecord* first = nullptr;
+        File::StreamRecord* second = nullptr;
+        EXPECT_EQ(File::Open(path.c_str(), File::Mode::read | File::Mode::write, &first), c.opens) << c.error;
+        EXPECT_EQ(File::Open(path.c_str(), File::Mode::read, &second), c.opens) << c.error;
+        if (first)
+        {
+            EXPECT_TRUE(File::Close(first));
+        }
+        if (second)
+        {
+            EXPECT_TRUE(File::Close(second));
+        }
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    File::Internal::SetShareLockCall(previous);
+    EXPECT_EQ(ReadWhole(path), "data");
+    size_t lines = 0;
+    for (size_t at = said.find("share modes are not enforced"); at != std::string::npos;
+         at = said.find("share modes are not enforced", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+}
+
 // flock(1) holds the lock itself (-o) until its command ends, which is when
 // the test closes the command's input.
 TEST_F(FilePosix, ALockHeldByAnotherProcessRefusesTheOpen)
@@ -543,6 +596,36 @@ TEST_F(FilePosix, SharedFoldersAreGroupWritableAtMost)
     EXPECT_EQ(ModeBits(m_dir / "plain") & 0002, 0u);
 }
 
+// A folder where the user may not write is not made, and that is a failure;
+// a folder that is already there still counts, refused or not.
+TEST_F(FilePosix, RefusedFolderCreationFails)
+{
+    const std::string locked = m_dir / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((locked + "/there").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0500), 0);
+    TestSupport::ScopedCapabilityDrop asUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
+    ASSERT_TRUE(geteuid() != 0 || asUser.Dropped());
+    struct Case
+    {
+        std::string path;
+        bool recursive;
+        bool made;
+    };
+    const Case cases[] = {
+        {locked + "/new", false, false},
+        {locked + "/new", true, false},
+        {locked + "/new/deeper", true, false},
+        {locked + "/there", false, true},
+        {locked + "/there", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(File::CreateDirectory(c.path.c_str(), c.recursive, false), c.made) << c.path;
+        EXPECT_EQ(File::IsDirectory(c.path.c_str()), c.made) << c.path;
+    }
+}
+
 // A link inside the tree is removed as a link; what it points at survives.
 TEST_F(FilePosix, TreeRemovalDoesNotFollowLinks)
 {
@@ -598,6 +681,51 @@ TEST_F(FilePosix, TreeRemovalLeavesNamesWithBackslashesAlone)
     EXPECT_EQ(ReadWhole(victimFolder + "/inside"), "keep");
     EXPECT_FALSE(Exists(tree + "/plain")) << "the rest of the tree still goes";
     EXPECT_TRUE(Exists(tree + "/..\\victim"));
+}
+
+// A tree 230 folders deep (about as deep as a folder walk's 512-byte paths
+// reach) goes on a core thread with a 512 KiB stack; a folder that cannot be
+// emptied keeps itself and its parents, the rest goes.
+TEST_F(FilePosix, DeepTreesGoWithoutDeepRecursion)
+{
+    const std::string tree = m_dir / "deep";
+    std::string folder = tree;
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (int level = 0; level < 230; ++level)
+    {
+        folder += "/d";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << level;
+        WriteWhole(folder + "/f", "x");
+    }
+    struct Job
+    {
+        std::string path;
+        bool removed = false;
+    } job{tree};
+    Tavrenik::Thread::ThreadRecord* thread = nullptr;
+    ASSERT_TRUE(Tavrenik::Thread::CreateThread(
+        [](void* argument) -> uint32_t
+        {
+            auto* j = static_cast<Job*>(argument);
+            j->removed = RemoveTree(j->path);
+            return 0;
+        },
+        &job, &thread, "tree removal", 0, 512u << 10));
+    EXPECT_TRUE(Tavrenik::Thread::Join(thread));
+    Tavrenik::Thread::ReleaseThread(thread);
+    EXPECT_TRUE(job.removed);
+    EXPECT_FALSE(Exists(tree));
+
+    const std::string mixed = m_dir / "mixed";
+    ASSERT_TRUE(File::MakeDirectory((mixed + "/a/b").c_str(), true));
+    ASSERT_TRUE(File::MakeDirectory((mixed + "/c/e").c_str(), true));
+    WriteWhole(mixed + "/a/b/bad\\name", "stays");
+    WriteWhole(mixed + "/a/b/plain", "goes");
+    WriteWhole(mixed + "/c/e/file", "goes");
+    EXPECT_FALSE(RemoveTree(mixed));
+    EXPECT_TRUE(Exists(mixed + "/a/b/bad\\name"));
+    EXPECT_FALSE(Exists(mixed + "/a/b/plain"));
+    EXPECT_FALSE(Exists(mixed + "/c"));
 }
 
 TEST_F(FilePosix, MoveNeverReplaces)
@@ -929,7 +1057,7 @@ TEST(FilePaths, AbsoluteAndRootLength)
         uint32_t root;
     };
     const Case cases[] = {
-        {"/", false, 1},
+        {"/", true, 1},
         {"/a", true, 1},
         {"\\a\\b", true, 1},
         {"a/b", false, 0},
@@ -939,7 +1067,7 @@ TEST(FilePaths, AbsoluteAndRootLength)
         {"//host/share", true, 13},
         {"\\\\host\\share\\x", true, 13},
         {"//host", true, 7},
-        {"//", false, 3},
+        {"//", true, 3},
     };
     for (const Case& c : cases)
     {
@@ -965,6 +1093,13 @@ TEST_F(FilePosix, MakeAbsolutePath)
         {"\\x\\\\y", "/x/y"},
         {"/..", "/"},
         {".", m_dir.Path()},
+        {"/ab/cd/..", "/ab"},
+        {"/a/b/c/../..", "/a"},
+        {"/a/b/../..", "/"},
+        {"/a/b/../../", "/"},
+        {"/a/b/../", "/a/"},
+        {"a/..", m_dir.Path()},
+        {"//host/share/x/..", "//host/share"},
     };
     for (const Case& c : cases)
     {
@@ -1012,6 +1147,7 @@ TEST_F(FilePosix, CanonicalPaths)
     EXPECT_TRUE(File::PopLayer(pushed));
 
     EXPECT_EQ(std::string(Inode::GetCanonicalPath("/A/B").c_str()), "\\a\\b");
+    EXPECT_EQ(std::string(Inode::GetCanonicalPath("/A/B/C/..").c_str()), "\\a\\b"); // one key per folder
     EXPECT_TRUE(Inode::GetCanonicalPath("").empty());
     EXPECT_TRUE(Inode::GetCanonicalPath(std::string(300, 'x').c_str()).empty()); // does not fit 260 bytes
 }

@@ -80,14 +80,9 @@ protected:
 
 } // namespace
 
-TEST(FileStackCodes, SlotsAreIndexedByCode)
+// A request with a code that names no operation is refused.
+TEST(FileStackCodes, UnknownCodesAreRefused)
 {
-    EXPECT_EQ(File::SlotIndex(File::OP_SET_WORKING_DIRECTORY), 0);
-    EXPECT_EQ(File::SlotIndex(File::OP_RESERVED), 2);
-    EXPECT_EQ(File::SlotIndex(File::OP_OPEN), 17);
-    EXPECT_EQ(File::SlotIndex(File::OP_SHUTDOWN), 28);
-    for (uint32_t bad : {0u, 4u, 7u, 10u, 122u, 124u})
-        EXPECT_EQ(File::SlotIndex(bad), -1) << bad;
     File::FileParms parms{};
     parms.op = 10;
     EXPECT_FALSE(File::Request(&parms));

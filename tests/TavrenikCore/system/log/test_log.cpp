@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +28,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -475,67 +479,73 @@ TEST_F(LogTest, MisuseIsAsserted)
 
 TEST_F(LogTest, DisabledClassesAndTimePrefixOption)
 {
-    // Class 3 is disabled from the start; disabling class 0 silences all.
-    Log::Printf(3, Path("three.log").c_str(), "never\n");
-    EXPECT_FALSE(fs::exists(Path("three.log")));
-    Log::Printf(2, Path("two.log").c_str(), "yes\n");
-    EXPECT_TRUE(fs::exists(Path("two.log")));
+    // A fresh process: every slot is unused, so each first file gets its
+    // class's start header.
+    InFreshProcess(
+        [&]
+        {
+            // Class 3 is disabled from the start; disabling class 0 silences all.
+            Log::Printf(3, Path("three.log").c_str(), "never\n");
+            EXPECT_FALSE(fs::exists(Path("three.log")));
+            Log::Printf(2, Path("two.log").c_str(), "yes\n");
+            EXPECT_TRUE(fs::exists(Path("two.log")));
 
-    Log::SetOption(0, Log::OPTION_DISABLED, 1);
-    Log::Printf(4, Path("four.log").c_str(), "never\n");
-    Log::Printf(0, Path("zero.log").c_str(), "never\n");
-    Log::SetOption(0, Log::OPTION_DISABLED, 0);
-    EXPECT_FALSE(fs::exists(Path("four.log")));
-    EXPECT_FALSE(fs::exists(Path("zero.log")));
+            Log::SetOption(0, Log::OPTION_DISABLED, 1);
+            Log::Printf(4, Path("four.log").c_str(), "never\n");
+            Log::Printf(0, Path("zero.log").c_str(), "never\n");
+            Log::SetOption(0, Log::OPTION_DISABLED, 0);
+            EXPECT_FALSE(fs::exists(Path("four.log")));
+            EXPECT_FALSE(fs::exists(Path("zero.log")));
 
-    Log::SetOption(13, Log::OPTION_DISABLED, true);
-    Log::Printf(13, Path("thirteen.log").c_str(), "never\n");
-    EXPECT_FALSE(fs::exists(Path("thirteen.log")));
-    Log::SetOption(13, Log::OPTION_DISABLED, false);
-    Log::Printf(13, Path("thirteen.log").c_str(), "now\n");
-    EXPECT_TRUE(fs::exists(Path("thirteen.log")));
+            Log::SetOption(13, Log::OPTION_DISABLED, true);
+            Log::Printf(13, Path("thirteen.log").c_str(), "never\n");
+            EXPECT_FALSE(fs::exists(Path("thirteen.log")));
+            Log::SetOption(13, Log::OPTION_DISABLED, false);
+            Log::Printf(13, Path("thirteen.log").c_str(), "now\n");
+            EXPECT_TRUE(fs::exists(Path("thirteen.log")));
 
-    // No time prefix, and no header through a header function that gives none.
-    Log::SetOption(14, Log::OPTION_NO_TIME_PREFIX, 1);
-    Log::SetOption(14, Log::OPTION_START_HEADER,
-                   static_cast<Log::HeaderFunction>(
-                       []() -> char*
-                       {
-                           char* text = static_cast<char*>(std::malloc(8));
-                           std::snprintf(text, 8, "HEAD\n");
-                           return text;
-                       }));
-    Log::SetOption(14, Log::OPTION_DAY_HEADER,
-                   static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
-    Log::Printf(14, Path("bare.log").c_str(), "bare %s\n", "line");
-    std::string bare = ReadFile(Path("bare.log"));
-    EXPECT_TRUE(bare == "HEAD\nbare line\n" || bare == "bare line\n") << bare;
+            // No time prefix, and no header through a header function that gives none.
+            Log::SetOption(14, Log::OPTION_NO_TIME_PREFIX, 1);
+            Log::SetOption(14, Log::OPTION_START_HEADER,
+                           static_cast<Log::HeaderFunction>(
+                               []() -> char*
+                               {
+                                   char* text = static_cast<char*>(std::malloc(8));
+                                   std::snprintf(text, 8, "HEAD\n");
+                                   return text;
+                               }));
+            Log::SetOption(14, Log::OPTION_DAY_HEADER,
+                           static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
+            Log::Printf(14, Path("bare.log").c_str(), "bare %s\n", "line");
+            std::string bare = ReadFile(Path("bare.log"));
+            EXPECT_EQ(bare, "HEAD\nbare line\n");
 
-    // Mode "w": the file always counts as new and starts empty.
-    Log::SetOption(15, Log::OPTION_OPEN_MODE, "w");
-    Log::SetOption(15, Log::OPTION_MAX_OPEN_MS, 1u);
-    Log::SetOption(15, Log::OPTION_NO_TIME_PREFIX, 1);
-    Log::SetOption(15, Log::OPTION_START_HEADER,
-                   static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
-    Log::SetOption(15, Log::OPTION_DAY_HEADER,
-                   static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
-    Log::Printf(15, Path("fresh.log").c_str(), "first\n");
-    {
-        FakeClock clock(0x7fff0000u);
-        Log::Testing::RunHousekeeping();
-    }
-    EXPECT_FALSE(IsOpenHere(Path("fresh.log")));
-    Log::Printf(15, Path("fresh.log").c_str(), "second\n");
-    EXPECT_EQ(ReadFile(Path("fresh.log")), "second\n");
+            // Mode "w": the file always counts as new and starts empty.
+            Log::SetOption(15, Log::OPTION_OPEN_MODE, "w");
+            Log::SetOption(15, Log::OPTION_MAX_OPEN_MS, 1u);
+            Log::SetOption(15, Log::OPTION_NO_TIME_PREFIX, 1);
+            Log::SetOption(15, Log::OPTION_START_HEADER,
+                           static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
+            Log::SetOption(15, Log::OPTION_DAY_HEADER,
+                           static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
+            Log::Printf(15, Path("fresh.log").c_str(), "first\n");
+            {
+                FakeClock clock(0x7fff0000u);
+                Log::Testing::RunHousekeeping();
+            }
+            EXPECT_FALSE(IsOpenHere(Path("fresh.log")));
+            Log::Printf(15, Path("fresh.log").c_str(), "second\n");
+            EXPECT_EQ(ReadFile(Path("fresh.log")), "second\n");
 
-    // Class 0's no-prefix flag applies to every class.
-    Log::SetOption(0, Log::OPTION_NO_TIME_PREFIX, 1);
-    Log::SetOption(16, Log::OPTION_START_HEADER,
-                   static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
-    Log::Printf(16, Path("plain.log").c_str(), "plain\n");
-    Log::SetOption(0, Log::OPTION_NO_TIME_PREFIX, 0);
-    std::string plain = ReadFile(Path("plain.log"));
-    EXPECT_TRUE(plain.ends_with("\nplain\n") || plain == "plain\n") << plain;
+            // Class 0's no-prefix flag applies to every class.
+            Log::SetOption(0, Log::OPTION_NO_TIME_PREFIX, 1);
+            Log::SetOption(16, Log::OPTION_START_HEADER,
+                           static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
+            Log::Printf(16, Path("plain.log").c_str(), "plain\n");
+            Log::SetOption(0, Log::OPTION_NO_TIME_PREFIX, 0);
+            std::string plain = ReadFile(Path("plain.log"));
+            EXPECT_EQ(plain, "plain\n"); // its start header gives no text
+        });
 }
 
 TEST_F(LogTest, ShutdownClosesEveryFileAndStopsLogging)
@@ -681,6 +691,122 @@ TEST_F(LogTest, EightThreadsManyFilesReuseSlots)
             }
             EXPECT_EQ(seen.size(), static_cast<size_t>(k_lines)) << t << "/" << f;
         }
+}
+
+// Runs the log writer program and returns what it printed; false when it
+// did not end with 0.
+bool RunWriter(const std::string& arguments, std::string* output = nullptr)
+{
+    const std::string command = std::string(LOG_WRITER_PATH) + " " + arguments;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    std::string text;
+    char buffer[256];
+    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, got);
+    const int status = pclose(pipe);
+    if (output)
+        *output = text;
+    return status == 0;
+}
+
+// Four processes of four threads each write entries longer than any stdio
+// buffer to one file: every entry arrives whole, on a line of its own.
+TEST_F(LogTest, LongEntriesOfManyProcessesStayWhole)
+{
+    constexpr int k_processes = 4;
+    constexpr int k_threads = 4;
+    constexpr int k_entries = 40;
+    constexpr int k_size = 9000;
+    const std::string file = Path("shared.log");
+    std::vector<std::thread> runs;
+    std::atomic<int> succeeded{0};
+    for (int p = 0; p < k_processes; ++p)
+        runs.emplace_back(
+            [&]
+            {
+                if (RunWriter("entries " + file + " " + std::to_string(k_threads) + " " +
+                              std::to_string(k_entries) + " " + std::to_string(k_size)))
+                    ++succeeded;
+            });
+    for (std::thread& run : runs)
+        run.join();
+    ASSERT_EQ(succeeded.load(), k_processes);
+
+    // The head is matched by a pattern, the long payload by a plain scan (a
+    // pattern over 9000 bytes would recurse too deep).
+    const std::regex head(R"(\d\d:\d\d:\d\d\.\d{4} P(\d+) T(\d+) E(\d+))");
+    std::set<std::tuple<int, int, int>> seen;
+    std::set<int> processes;
+    std::istringstream in(ReadFile(file));
+    std::string line;
+    int torn = 0;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t mark = line.find(" E");
+        const size_t blank = mark == std::string::npos ? mark : line.find(' ', mark + 1);
+        std::smatch parts;
+        const std::string start = line.substr(0, blank);
+        if (blank == std::string::npos || !std::regex_match(start, parts, head) ||
+            line.size() - blank - 1 != static_cast<size_t>(k_size) ||
+            line.find_first_not_of('x', blank + 1) != std::string::npos)
+        {
+            ++torn;
+            continue;
+        }
+        processes.insert(std::stoi(parts[1]));
+        seen.emplace(std::stoi(parts[1]), std::stoi(parts[2]), std::stoi(parts[3]));
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(processes.size(), static_cast<size_t>(k_processes));
+    EXPECT_EQ(seen.size(), static_cast<size_t>(k_processes * k_threads * k_entries));
+}
+
+// A write that fails partway (here the file-size limit plays a full disk)
+// leaves part of an entry; the next entry starts on a line of its own.
+TEST_F(LogTest, EntryAfterAFailedWriteStartsItsOwnLine)
+{
+    std::string dir = m_dir.string();
+    InFreshProcess(
+        [&]
+        {
+            const std::string file = dir + "/full.log";
+            Log::SetOption(9, Log::OPTION_NO_TIME_PREFIX, 1);
+            Log::SetOption(9, Log::OPTION_START_HEADER,
+                           static_cast<Log::HeaderFunction>([]() -> char* { return nullptr; }));
+            Log::Printf(9, file.c_str(), "first\n");
+            ASSERT_EQ(ReadFile(file), "first\n");
+
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+            rlimit small = saved;
+            small.rlim_cur = 6 + 10; // room for ten more bytes
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            Log::Printf(9, file.c_str(), "%s\n", std::string(100, 'c').c_str());
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+            Log::Printf(9, file.c_str(), "after\n");
+            Log::Printf(9, file.c_str(), "next\n");
+            EXPECT_EQ(ReadFile(file), "first\n" + std::string(10, 'c') + "\nafter\nnext\n");
+        });
+}
+
+// The shut-down wakes the log thread instead of waiting for its next step.
+TEST_F(LogTest, ShutdownDoesNotWaitForTheLogThreadsStep)
+{
+    std::vector<long long> microseconds;
+    for (int run = 0; run < 7; ++run)
+    {
+        std::string printed;
+        ASSERT_TRUE(RunWriter("shutdown " + Path("once.log"), &printed));
+        microseconds.push_back(std::atoll(printed.c_str()));
+    }
+    std::sort(microseconds.begin(), microseconds.end());
+    EXPECT_LT(microseconds[3], 20000) << "median shut-down time in microseconds";
+    EXPECT_NE(ReadFile(Path("once.log")).find("one line"), std::string::npos);
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+
 using namespace Tavrenik;
 using namespace Tavrenik::Memory;
 
@@ -355,6 +357,46 @@ TEST_F(MemoryTest, RequestTrafficOfAllocateAndFree)
     EXPECT_EQ(g_spy.ops, (std::vector<uint32_t>{OP_ALLOCATE, OP_FREE, OP_GETSIZE}));
 }
 
+// In the default stack (the lock layer alone above the fill filter) a free
+// passes the lock once: the filter asks the layers below for the size, and
+// only when the debug fill needs it.
+TEST_F(MemoryTest, DefaultStackFreeAsksTheSizeBelowOnlyForTheDebugFill)
+{
+    g_spy = Spy{};
+    AllocatorLayer* head = nullptr;
+    PushLayer(&head, Layers::g_MallocLayer);
+    PushLayer(&head, Layers::g_SizeHeaderLayer);
+    PushLayer(&head, g_spyTemplate);
+    PushLayer(&head, Layers::g_MemFillLayer);
+    PushLayer(&head, Layers::g_LockLayer);
+    AllocatorLayer* saved = GetTopLayer();
+    SetTopLayer(head);
+    const struct
+    {
+        uint32_t flags;
+        std::vector<uint32_t> ops;
+    } cases[] = {
+        {0, {OP_ALLOCATE, OP_FREE}},
+        {FLAG_DEBUG_FILL, {OP_ALLOCATE, OP_GETSIZE, OP_FREE}},
+    };
+    std::vector<std::vector<uint32_t>> seen;
+    for (const auto& c : cases)
+    {
+        g_spy.ops.clear();
+        FreeWithFlags(AllocateSimple(24), c.flags);
+        seen.push_back(g_spy.ops);
+    }
+    SetTopLayer(saved);
+    while (head != nullptr)
+    {
+        AllocatorLayer* next = head->next;
+        std::free(head);
+        head = next;
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], cases[i].ops) << "flags " << cases[i].flags;
+}
+
 TEST_F(MemoryTest, PushLayerInheritsEmptySlots)
 {
     AllocatorLayer* below = GetTopLayer();
@@ -509,61 +551,29 @@ TEST_F(MemoryTest, ConcurrentRequests)
     EXPECT_EQ(failures.load(), 0);
 }
 
-// The tests below run in a child process, where the stack is new.
-
-// The first request builds the stack even when eight threads make it at once.
-void FirstRequestsRaceToBuildTheStackChild()
+// A program of its own whose start-up makes no request, so that its first
+// requests meet a stack that is not built yet (this test program's static
+// start-up has built it long before). Exit 3 means it found the stack built.
+int RunStartupChild(const char* mode)
 {
-    std::atomic<bool> go{false};
-    std::atomic<int> good{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t)
-        threads.emplace_back(
-            [&]
-            {
-                while (!go.load())
-                {
-                }
-                void* block = AllocateWithFlags(100, FLAG_ZERO_FILL);
-                if (block != nullptr && GetSize(block) == 100 && AllBytes(block, 100, 0))
-                    ++good;
-                FreeSimple(block);
-            });
-    go = true;
-    for (auto& thread : threads)
-        thread.join();
-    const AllocatorLayer* top = GetTopLayer();
-    const bool defaultStack = top != nullptr && top->identity == &Layers::g_LockLayer &&
-                              top->next->identity == &Layers::g_MemFillLayer &&
-                              top->next->next->identity == &Layers::g_SizeHeaderLayer &&
-                              top->next->next->next->identity == &Layers::g_MallocLayer &&
-                              top->next->next->next->next == nullptr;
-    std::exit(good.load() == 8 && defaultStack ? 0 : 1);
+    const std::string command = std::string(STARTUP_CHILD_PATH) + " " + mode;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The first requests build the stack once, even when eight threads make them
+// at once, and the build takes one use of "Tavrenik::Memory".
 TEST(MemoryStartup, FirstRequestsRaceToBuildTheStack)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(FirstRequestsRaceToBuildTheStackChild(), ::testing::ExitedWithCode(0), "");
-}
-
-// Building the stack takes one use of "Tavrenik::Memory".
-void FirstRequestTakesAUseOfTheSubsystemChild()
-{
-    const AllocatorLayer* before = GetTopLayer();
-    const Using::UseRecord* record = Using::Global().Lookup("Tavrenik::Memory");
-    const int users = record != nullptr ? record->users : 0;
-    FreeSimple(AllocateSimple(1));
-    record = Using::Global().Lookup("Tavrenik::Memory");
-    const bool built = GetTopLayer() != before;
-    std::exit(record != nullptr && (!built || record->users == users + 1) ? 0 : 1);
+    EXPECT_EQ(RunStartupChild("race"), 0);
 }
 
 TEST(MemoryStartup, FirstRequestTakesAUseOfTheSubsystem)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(FirstRequestTakesAUseOfTheSubsystemChild(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(RunStartupChild("use"), 0);
 }
+
+// The tests below run in a child process, where the stack is new.
 
 // After shut-down allocation reports "allocation failed" and yields null, a
 // free does nothing, and a second shut-down (as at exit) is harmless. The

@@ -8,6 +8,7 @@
 #include "ProcessInternal.h"
 
 #include "TestSupport.h"
+#include "../../ThreadCapabilities.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <climits>
 #include <fstream>
 #include <mutex>
 #include <spawn.h>
@@ -302,18 +304,35 @@ void RecordAssertion(const char* expression, const char*, const char*, int)
     g_assertions.push_back(expression);
 }
 
-TEST(ProcessStart, QuoteInArgumentsIsAnAssertion)
+TEST(ProcessStart, QuoteInArgumentsOrProgramPathIsAnAssertion)
 {
-    g_assertions.clear();
-    const auto previous = Tavrenik::Debug::GetAssertHandler();
-    Tavrenik::Debug::SetAssertHandler(&RecordAssertion);
-    uint32_t pid = 0;
-    const bool started = Process::Launch(PROCESS_HELPER, "exit\n\"0\"", nullptr, nullptr, 0, &pid);
-    Tavrenik::Debug::SetAssertHandler(previous);
-    EXPECT_FALSE(started);
-    EXPECT_EQ(pid, 0u);
-    ASSERT_EQ(g_assertions.size(), 1u);
-    EXPECT_EQ(g_assertions[0], "String::Find( arguments, '\"' ) == NULL");
+    TempFolder folder;
+    const std::string quoted = folder.path() + "/q\"uote";
+    ASSERT_TRUE(CopyFile(PROCESS_HELPER, quoted));
+    struct Case
+    {
+        std::string path;
+        const char* arguments;
+        const char* assertion;
+    };
+    const Case cases[] = {
+        {PROCESS_HELPER, "exit\n\"0\"", "String::Find( arguments, '\"' ) == NULL"},
+        {quoted, "exit\n0", "String::Find( path, '\"' ) == NULL"},
+        {quoted, "x y", "String::Find( path, '\"' ) == NULL"},
+    };
+    for (const Case& c : cases)
+    {
+        g_assertions.clear();
+        const auto previous = Tavrenik::Debug::GetAssertHandler();
+        Tavrenik::Debug::SetAssertHandler(&RecordAssertion);
+        uint32_t pid = 0;
+        const bool started = Process::Launch(c.path.c_str(), c.arguments, nullptr, nullptr, 0, &pid);
+        Tavrenik::Debug::SetAssertHandler(previous);
+        EXPECT_FALSE(started) << c.path;
+        EXPECT_EQ(pid, 0u) << c.path;
+        ASSERT_EQ(g_assertions.size(), 1u) << c.path;
+        EXPECT_EQ(g_assertions[0], c.assertion);
+    }
 }
 
 // A program named Agent.exe, copied from the helper, runs while the checks
@@ -409,6 +428,50 @@ TEST_F(RunningAgent, RunningFileRefusesWriting)
     EXPECT_FALSE(Internal::FileRefusesWriting(m_idle.c_str()));
     EXPECT_EQ(ReadFile(m_idle), before) << "the probe changed the file";
     EXPECT_EQ(ReadFile(m_running), before);
+}
+
+// Another user's program, whose image link this process may not read: it is
+// found by its whole name (longer than the kernel's 15-byte command name) and
+// its start path; a copy that is not running, which only refuses writing for
+// want of permission, does not count as running.
+TEST(ProcessRunning, AnotherUsersProgramIsFoundByItsWholeName)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "starting a program as another user needs root";
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    const std::string name = "Tavrenik Launcher " + std::to_string(getpid()) + ".exe";
+    const std::string running = folder.path() + "/" + name;
+    const std::string idle = folder.path() + "/idle/" + name;
+    ASSERT_EQ(mkdir((folder.path() + "/idle").c_str(), 0755), 0);
+    ASSERT_TRUE(CopyFile(PROCESS_HELPER, running));
+    ASSERT_TRUE(CopyFile(PROCESS_HELPER, idle));
+    ASSERT_EQ(chmod(idle.c_str(), 0555), 0);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        if (setgid(65534) == 0 && setuid(65534) == 0)
+            execl(running.c_str(), running.c_str(), "sleep", "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string cmdline = "/proc/" + std::to_string(pid) + "/cmdline";
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(cmdline).rfind(running, 0) == 0; }));
+    {
+        TestSupport::ScopedCapabilityDrop asUser(
+            {CAP_SYS_PTRACE, CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER});
+        ASSERT_TRUE(asUser.Dropped());
+        char link[PATH_MAX];
+        ASSERT_LT(readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), link, sizeof(link)), 0);
+
+        EXPECT_TRUE(Process::IsExecutableRunning(running.c_str(), true));
+        EXPECT_TRUE(Process::IsExecutableRunning(running.c_str(), false));
+        EXPECT_FALSE(Process::IsExecutableRunning(idle.c_str(), false));
+        EXPECT_FALSE(Internal::FileRefusesWriting(idle.c_str()));
+    }
+    kill(pid, SIGKILL);
+    EXPECT_EQ(waitpid(pid, nullptr, 0), pid);
 }
 
 // A zombie (a child of ours that nobody reaped yet) is not running. The

@@ -67,13 +67,31 @@ TEST(Utf, KnownCharactersBothWays)
         {u"\u00E9", "\xC3\xA9"},
         {u"\u20AC", "\xE2\x82\xAC"},
         {u"\U0001F600", "\xF0\x9F\x98\x80"},
-        {std::u16string(1, char16_t(0xDC00)), "\xED\xB0\x80"},
-        {std::u16string(1, char16_t(0xD83D)) + u"x", "\xED\xA0\xBDx"}, // high surrogate without its low
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(Utf8(c.utf16), c.utf8) << Hex(c.utf16.data(), c.utf16.size() * 2);
         EXPECT_EQ(Utf16(c.utf8), c.utf16) << Hex(c.utf8.data(), c.utf8.size());
+    }
+}
+
+// Lone surrogates are written as 3-byte sequences, but an encoded surrogate is
+// not a character: it reads back as U+FFFD.
+TEST(Utf, LoneSurrogatesAreWrittenButNotReadBack)
+{
+    struct Case
+    {
+        std::u16string utf16;
+        std::string utf8;
+        std::u16string back;
+    } cases[] = {
+        {std::u16string(1, char16_t(0xDC00)), "\xED\xB0\x80", u"\uFFFD"},
+        {std::u16string(1, char16_t(0xD83D)) + u"x", "\xED\xA0\xBDx", u"\uFFFDx"}, // high without its low
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Utf8(c.utf16), c.utf8) << Hex(c.utf16.data(), c.utf16.size() * 2);
+        EXPECT_EQ(Utf16(c.utf8), c.back) << Hex(c.utf8.data(), c.utf8.size());
     }
 }
 
@@ -133,17 +151,33 @@ TEST(Utf, Utf8ToUtf16ResultsAndCounts)
     EXPECT_EQ(out[1], 0xD83D);
     EXPECT_EQ(out[2], 0xDE00);
 
-    // Lenient decoding: a stray continuation byte is its own value, bytes
-    // after a lead byte are taken as they are, values above U+10FFFF become
-    // U+FFFD.
+    // A stray continuation byte is its own value and bytes after a lead byte
+    // are taken as they are; overlong forms, encoded surrogates and values
+    // above U+10FFFF become one U+FFFD for the whole sequence.
     struct Case
     {
         std::string utf8;
         std::u16string utf16;
     } cases[] = {
         {"\x80\xBF", u"\u0080\u00BF"},
-        {"\xC3\x29", std::u16string(1, char16_t((0xC3 << 6) + 0x29 - 0x3080))},
-        {"\xC0\x80z", std::u16string(1, char16_t(0)) + u"z"},
+        {"\xC3\x69", std::u16string(1, char16_t((0xC3 << 6) + 0x69 - 0x3080))},
+        {"\xC3\x29", u"\uFFFD"}, // would spell 'i'
+        {"\xC0\x80z", u"\uFFFDz"},
+        {"..\xC0\xAF..\xC0\xAF", u"..\uFFFD..\uFFFD"},
+        {"\xC1\xBF", u"\uFFFD"},
+        {"\xC2\x80", u"\u0080"},
+        {"\xE0\x80\xAF", u"\uFFFD"},
+        {"\xE0\x9F\xBF", u"\uFFFD"},
+        {"\xE0\xA0\x80", u"\u0800"},
+        {"\xED\x9F\xBF", u"\uD7FF"},
+        {"\xED\xA0\x80", u"\uFFFD"},
+        {"\xED\xBF\xBF", u"\uFFFD"},
+        {"\xEE\x80\x80", u"\uE000"},
+        {"\xF0\x80\x80\xAF", u"\uFFFD"},
+        {"\xF0\x8F\xBF\xBF", u"\uFFFD"},
+        {"\xF0\x90\x80\x80", u"\U00010000"},
+        {"\xF8\x80\x80\x80\xAF", u"\uFFFD"},
+        {"\xFC\x80\x80\x80\x80\xAF", u"\uFFFD"},
         {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
         {"\xF4\x90\x80\x80", u"\uFFFD"},
         {"\xF8\x88\x80\x80\x80", u"\uFFFD"},
@@ -247,7 +281,7 @@ TEST(Utf, FromAnsiTakesTheNarrowTextAsUtf8)
 }
 
 // Random texts of every kind of unit (lone surrogates included), checked
-// against Python's codecs and round-tripped.
+// against Python's codecs both ways; surrogates read back as U+FFFD.
 TEST(Utf, RandomTextsAgreeWithPython)
 {
     std::mt19937 random(20110301);
@@ -289,7 +323,8 @@ for line in open(sys.argv[1]):
     units = bytes.fromhex(line.strip())
     text = units.decode('utf-16-le', 'surrogatepass')
     utf8 = text.encode('utf-8', 'surrogatepass')
-    back = utf8.decode('utf-8', 'surrogatepass').encode('utf-16-le', 'surrogatepass')
+    read = ''.join('\ufffd' if 0xD800 <= ord(c) <= 0xDFFF else c for c in text)
+    back = read.encode('utf-16-le')
     print(utf8.hex(), back.hex())
 )";
     const std::vector<std::string> expected = RunPython(script, lines);
@@ -300,7 +335,6 @@ for line in open(sys.argv[1]):
         const std::u16string back = Utf16(utf8);
         EXPECT_EQ(Hex(utf8.data(), utf8.size()) + " " + Hex(back.data(), back.size() * 2), expected[i])
             << lines[i];
-        EXPECT_EQ(back, texts[i]) << lines[i];
     }
 }
 

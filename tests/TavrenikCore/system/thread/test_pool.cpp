@@ -84,7 +84,9 @@ TEST(ThreadPool, ATaskRecordIsJoinedAndReleasedLikeAThreadRecord)
     EXPECT_TRUE(Join(record));
     ReleaseThread(record);
     EXPECT_TRUE(WaitUntil([&] { return pool.GetIdleCount() == 1; }));
-    // One worker's own record beside the baseline; the task's record is gone.
+    // One worker's own record beside the baseline; the task's record goes
+    // once the worker has let go of it too.
+    EXPECT_TRUE(WaitUntil([&] { return GetRegisteredCount() == baseline + 1; }));
     EXPECT_EQ(GetRegisteredCount(), baseline + 1);
 }
 
@@ -120,6 +122,55 @@ TEST(ThreadPool, ConcurrentJoinsOfARunningTask)
 }
 
 // A pool made without initial workers reuses its idle workers.
+namespace
+{
+struct JoinWatch
+{
+    std::atomic<bool> joined{false};
+    bool sawJoin = false;
+};
+uint32_t WaitForTheJoin(void* argument)
+{
+    auto* watch = static_cast<JoinWatch*>(argument);
+    watch->sawJoin = WaitUntil([watch] { return watch->joined.load(); }, 1000);
+    return 0;
+}
+} // namespace
+
+// The worker of a joined task is taken at once by the next task, which waits
+// for the joiner: the join must return when its own task ends.
+TEST(ThreadPool, AJoinReturnsWhenItsOwnTaskEndsThoughTheWorkerIsTakenAgain)
+{
+    ThreadPool pool(1, 1, 0, 0, k_all);
+    for (int round = 0; round < 20; ++round)
+    {
+        Latch release;
+        Task first;
+        first.latch = &release;
+        ThreadRecord* firstRecord = nullptr;
+        // A joined task has ended; its worker is idle again a moment later.
+        ASSERT_TRUE(WaitUntil([&] { return ThreadPool::Run(&pool, RunTask, &first, &firstRecord, 0, 0); }));
+        ASSERT_TRUE(WaitUntil([&] { return first.started.load(); }));
+        JoinWatch watch;
+        std::thread joiner(
+            [&]
+            {
+                Join(firstRecord);
+                watch.joined = true;
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the joiner is waiting
+        release.Open();
+        ThreadRecord* next = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return ThreadPool::Run(&pool, WaitForTheJoin, &watch, &next, 0, 0); }));
+        EXPECT_TRUE(Join(next));
+        joiner.join();
+        EXPECT_TRUE(first.finished.load());
+        ReleaseThread(firstRecord);
+        ReleaseThread(next);
+        ASSERT_TRUE(watch.sawJoin) << "round " << round;
+    }
+}
+
 TEST(ThreadPool, AnEmptyPoolReusesItsIdleWorker)
 {
     ThreadPool pool(0, 0, 0, 0, k_all);

@@ -1,9 +1,10 @@
 // Thread-local storage: per-thread values, their destruction when core
 // threads and other threads end, the non-Core table (replacement, removal,
-// its limit) and the thread-local storage shut-down.
+// growing with the threads) and the thread-local storage shut-down.
 #include "Tavrenik/Sys/Thread.h"
 
 #include "ThreadTestSupport.h"
+#include "system/thread/ThreadInternal.h"
 
 #include <atomic>
 #include <map>
@@ -183,33 +184,54 @@ TEST_F(TLSTest, SettingAKeyAgainOnANonCoreThreadReplacesItsEntry)
     EXPECT_EQ(m_log.Count(b), 1);
 }
 
-TEST_F(TLSTest, TheSeventeenthNonCoreEntryIsRefused)
+TEST_F(TLSTest, ManyLiveOutsideThreadsEachKeepTheirValue)
 {
+    // Far more threads than any fixed table would hold, all alive at once.
+    constexpr int k_threads = 48;
     EnsureKey(&s_limitKey, LogDestroy);
     RecordedAsserts asserts;
     Latch release;
     std::atomic<int> stored{0};
+    std::vector<int> values(k_threads);
     std::vector<std::thread> threads;
-    for (int i = 0; i < TLS_MAX_NONCORE_ENTRIES; ++i)
+    for (int i = 0; i < k_threads; ++i)
         threads.emplace_back(
             [&, i]
             {
-                TLSSetValue(&s_limitKey, &s_values[30 + i]);
+                TLSSetValue(&s_limitKey, &values[i]);
                 ++stored;
                 release.Wait();
+                EXPECT_EQ(TLSGetValue(&s_limitKey), &values[i]);
             });
-    ASSERT_TRUE(WaitUntil([&] { return stored.load() == TLS_MAX_NONCORE_ENTRIES; }));
-    EXPECT_EQ(GetNonCoreEntryCount(), TLS_MAX_NONCORE_ENTRIES);
+    ASSERT_TRUE(WaitUntil([&] { return stored.load() == k_threads; }));
+    EXPECT_EQ(GetNonCoreEntryCount(), k_threads);
     EXPECT_TRUE(asserts.Taken().empty());
-
-    std::thread([] { TLSSetValue(&s_limitKey, &s_values[60]); }).join();
-    EXPECT_EQ(asserts.Taken(), std::vector<std::string>{"!\"ran out of non-Core TLS entries\""});
-    EXPECT_EQ(m_log.Count(&s_values[60]), 0); // kept nothing
 
     release.Open();
     for (auto& thread : threads)
         thread.join();
-    EXPECT_EQ(m_log.Total(), TLS_MAX_NONCORE_ENTRIES);
+    EXPECT_EQ(m_log.Total(), k_threads);
+    for (int i = 0; i < k_threads; ++i)
+        EXPECT_EQ(m_log.Count(&values[i]), 1) << i;
+}
+
+// A value the table cannot take (its growth failed) is refused with the
+// assertion, and the thread's slot keeps nothing that nobody would destroy.
+TEST_F(TLSTest, ARefusedOutsideValueLeavesTheSlotEmpty)
+{
+    EnsureKey(&s_limitKey, LogDestroy);
+    RecordedAsserts asserts;
+    std::thread(
+        [&]
+        {
+            Internal::FailNonCoreGrowth(true);
+            TLSSetValue(&s_limitKey, &s_values[60]);
+            Internal::FailNonCoreGrowth(false);
+            EXPECT_EQ(TLSGetValue(&s_limitKey), nullptr);
+        })
+        .join();
+    EXPECT_EQ(asserts.Taken(), std::vector<std::string>{"!\"ran out of non-Core TLS entries\""});
+    EXPECT_EQ(m_log.Count(&s_values[60]), 0);
 }
 
 TEST_F(TLSTest, TheShutdownDestroysWhatLiveNonCoreThreadsStillHoldOnce)

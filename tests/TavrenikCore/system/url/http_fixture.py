@@ -4,11 +4,16 @@
 Listens on 127.0.0.1 (a free port, written to <dir>/port once listening) and
 appends every request it receives, before answering it, as one JSON line to
 <dir>/requests.jsonl: method, request target, version, the header lines in
-the order received, and the body. The path chooses the answer:
+the order received, the body, and the client's port (one port per
+connection, so reused connections show). The path chooses the answer:
 
   /body?size=N          200, N pattern bytes, Content-Length, Last-Modified
   /status?code=N        that status with a small body and Last-Modified
   /redirect?to=URL      302 to URL
+  /loop                 302 to itself, for ever
+  /answer?code=N&location=URL  status N with that Location and a small body
+  /length?value=V&value=W&size=N  the Content-Length texts as given, N
+                        pattern bytes, then the connection closes
   /interim              a 102 interim answer, then 200 "after interim"
   /stall                reads nothing more, answers nothing
   /stall-after?bytes=N  headers announcing 2N bytes, N bytes, then nothing
@@ -53,6 +58,7 @@ class Handler(BaseHTTPRequestHandler):
             "version": self.request_version,
             "headers": [[k, v] for k, v in self.headers.items()],
             "body": body.decode("latin-1"),
+            "peer": self.client_address[1],
         }
         with Handler.log_lock:
             with open(Handler.log_path, "a", encoding="utf-8") as log:
@@ -98,6 +104,20 @@ class Handler(BaseHTTPRequestHandler):
             self.answer(number("code", 200), b"status body", [("Last-Modified", LAST_MODIFIED)])
         elif route == "/redirect":
             self.answer(302, b"moved", [("Location", query["to"][0])])
+        elif route == "/loop":
+            self.answer(302, b"again", [("Location", "/loop")])
+        elif route == "/answer":
+            headers = [("Location", query["location"][0])] if "location" in query else []
+            self.answer(number("code", 200), b"answer body", headers)
+        elif route == "/length":
+            self.send_response(200)
+            for value in query.get("value", []):
+                self.send_header("Content-Length", value)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(pattern(number("size", 4)))
+            self.wfile.flush()
+            self.close_connection = True
         elif route == "/interim":
             self.wfile.write(b"HTTP/1.1 102 Processing\r\n\r\n")
             self.wfile.flush()

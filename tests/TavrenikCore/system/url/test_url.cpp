@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -435,7 +436,7 @@ TEST_F(UrlTest, AddressesThatCannotStartFailAtOnceWithoutCompletion)
     EXPECT_EQ(Requests().size(), before);
 }
 
-TEST_F(UrlTest, HeaderTextsWithLineBreaksAreRefused)
+TEST_F(UrlTest, HeaderAndCookieTextsThatWouldSplitAreRefused)
 {
     struct Case
     {
@@ -451,28 +452,38 @@ TEST_F(UrlTest, HeaderTextsWithLineBreaksAreRefused)
              c.postData = "body";
              c.contentType = "text/plain\nX-Injected: 1";
          }},
-        {"cookie name",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "a\r\nX-Injected";
-             c.cookieData = "1";
-         }},
-        {"cookie data",
-         [](RecordingCallback& c)
-         {
-             c.cookieName = "session";
-             c.cookieData = "1\nX-Injected: 1";
-         }},
         {"method", [](RecordingCallback& c) { c.method = "GET\r\nX-Injected: 1"; }},
     };
+    // Cookie names and data that would end the header line, add a second
+    // cookie or break the cookie engine's record.
+    const struct
+    {
+        const char* name;
+        const char* data;
+    } cookies[] = {
+        {"a\r\nX-Injected", "1"}, {"session", "1\nX-Injected: 1"}, {"session", "v; injected=1"},
+        {"a;injected", "1"},       {"session", "v\x01w"},           {"session", "v\tw"},
+        {"a\x7F", "1"},
+    };
     size_t before = Requests().size();
+    auto refused = [](RecordingCallback& callback, const std::string& what)
+    {
+        EXPECT_FALSE(Download(Url("/body?size=4").c_str(), &callback)) << what;
+        EXPECT_FALSE(callback.WaitDone(50ms)) << what;
+        EXPECT_TRUE(callback.WorkerCalls().empty()) << what;
+    };
     for (const Case& c : cases)
     {
         RecordingCallback callback;
         c.apply(callback);
-        EXPECT_FALSE(Download(Url("/body?size=4").c_str(), &callback)) << c.what;
-        EXPECT_FALSE(callback.WaitDone(50ms)) << c.what;
-        EXPECT_TRUE(callback.WorkerCalls().empty()) << c.what;
+        refused(callback, c.what);
+    }
+    for (const auto& cookie : cookies)
+    {
+        RecordingCallback callback;
+        callback.cookieName = cookie.name;
+        callback.cookieData = cookie.data;
+        refused(callback, std::string("cookie ") + cookie.name + "=" + cookie.data);
     }
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(Requests().size(), before);
@@ -739,6 +750,122 @@ TEST_F(UrlTest, BodiesArriveWholeInPieces)
     EXPECT_EQ(chunked.result, DOWNLOAD_SUCCESS);
     EXPECT_EQ(chunked.data, "first,second,third");
     EXPECT_EQ(chunked.contentLength, std::nullopt);
+}
+
+TEST_F(UrlTest, RedirectsNotFollowedToTheirEndReportTheLastStatus)
+{
+    const std::string port = std::to_string(s_server->Port());
+    for (const std::string& path : {std::string("/loop"), std::string("/redirect?to=file:///etc/passwd"),
+                                    "/redirect?to=ftp://127.0.0.1:" + port + "/x"})
+    {
+        RecordingCallback callback;
+        Fetch(Url(path), callback);
+        EXPECT_EQ(callback.statuses, std::vector<uint32_t>{302}) << path;
+        EXPECT_EQ(callback.result, DOWNLOAD_FAILED) << path;
+        EXPECT_EQ(callback.Count("OnData"), 0) << path;
+        EXPECT_EQ(callback.completions, 1) << path;
+    }
+}
+
+// Only the redirect statuses are followed; a 304 (or other 3xx) with a
+// Location is the final answer.
+TEST_F(UrlTest, OnlyRedirectStatusesFollowTheirLocation)
+{
+    struct Case
+    {
+        uint32_t status;
+        size_t requests;
+        uint32_t finalStatus;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {301, 2, 200, DOWNLOAD_SUCCESS}, {303, 2, 200, DOWNLOAD_SUCCESS},
+        {307, 2, 200, DOWNLOAD_SUCCESS}, {308, 2, 200, DOWNLOAD_SUCCESS},
+        {304, 1, 304, DOWNLOAD_NOT_MODIFIED}, {300, 1, 300, DOWNLOAD_FAILED},
+        {305, 1, 305, DOWNLOAD_FAILED},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingCallback callback;
+        std::vector<Json> sent =
+            Fetch(Url("/answer?code=" + std::to_string(c.status) + "&location=/body%3Fsize%3D7"), callback);
+        EXPECT_EQ(sent.size(), c.requests) << c.status;
+        EXPECT_EQ(callback.statuses, std::vector<uint32_t>{c.finalStatus}) << c.status;
+        EXPECT_EQ(callback.result, c.result) << c.status;
+        EXPECT_EQ(callback.data, c.result == DOWNLOAD_SUCCESS ? Pattern(7) : "") << c.status;
+    }
+}
+
+TEST(UrlContentLength, OnlyWholeDecimalNumbersWithin64Bits)
+{
+    const struct
+    {
+        const char* text;
+        uint64_t value;
+    } cases[] = {
+        {"0", 0},
+        {"4", 4},
+        {" 42 \r\n", 42},
+        {"18446744073709551615", UINT64_MAX},
+        {"18446744073709551616", 0},
+        {"18446744073709551617", 0},
+        {"99999999999999999999999", 0},
+        {"12abc", 0},
+        {"-1", 0},
+        {"+1", 0},
+        {"1 2", 0},
+        {"0x10", 0},
+        {"5, 5", 0},
+        {"", 0},
+        {"  ", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseContentLength(c.text, std::strlen(c.text)), c.value) << c.text;
+}
+
+TEST_F(UrlTest, ContentLengthHeadersAsReported)
+{
+    struct Case
+    {
+        std::string query;
+        std::optional<uint64_t> reported;
+        uint32_t result;
+        std::string data;
+    };
+    const std::vector<Case> cases = {
+        {"value=4&size=4", 4, DOWNLOAD_SUCCESS, Pattern(4)},
+        {"value=18446744073709551617&size=4", 0, DOWNLOAD_SUCCESS, Pattern(4)}, // read to the end
+        {"value=12abc&size=12", 0, DOWNLOAD_SUCCESS, Pattern(12)},
+        {"value=4&value=4&size=4", 4, DOWNLOAD_SUCCESS, Pattern(4)},
+        {"value=4&value=5&size=4", std::nullopt, DOWNLOAD_FAILED, ""}, // which one holds?
+        {"value=5&value=4&size=4", std::nullopt, DOWNLOAD_FAILED, ""},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingCallback callback;
+        Fetch(Url("/length?" + c.query), callback);
+        EXPECT_EQ(callback.statuses, std::vector<uint32_t>{200}) << c.query;
+        EXPECT_EQ(callback.contentLength, c.reported) << c.query;
+        EXPECT_EQ(callback.result, c.result) << c.query;
+        EXPECT_EQ(callback.data, c.data) << c.query;
+    }
+}
+
+// Requests one after another to one host go over one connection.
+TEST_F(UrlTest, SequentialRequestsReuseTheConnection)
+{
+    std::vector<int> peers;
+    for (int i = 0; i < 6; ++i)
+    {
+        RecordingCallback callback;
+        std::vector<Json> sent = Fetch(Url("/body?size=" + std::to_string(100 + i)), callback);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(callback.result, DOWNLOAD_SUCCESS);
+        EXPECT_EQ(callback.data, Pattern(100 + static_cast<size_t>(i)));
+        peers.push_back(sent[0]["peer"].get<int>());
+    }
+    for (size_t i = 1; i < peers.size(); ++i)
+        EXPECT_EQ(peers[i], peers[0]) << "request " << i << " opened a new connection";
 }
 
 // ---------------------------------------------------------------------------
