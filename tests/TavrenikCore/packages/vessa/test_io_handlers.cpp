@@ -401,3 +401,98 @@ TEST(IOHandlers, StackKeysOfArchiveOpens)
         EXPECT_EQ(key, c.key) << c.write << " " << std::hex << c.flags;
     }
 }
+
+TEST(IOHandlers, HandlerChoiceTable)
+{
+    MemoryArchive archive(k_sector);
+    const Bytes data = Compressible(9000, 12);
+    const uint32_t packed = Store(archive, data, VSA_COMPRESSED_SCOMP, 9000);
+    const uint32_t plain = Store(archive, data, 0, 9000);
+    const struct
+    {
+        uint32_t index;
+        bool writable;
+        uint32_t flags;
+        const char* expected;
+    } cases[] = {
+        {plain, true, OPEN_IN_PLACE, "VessaInPlaceReadWriteHandler"},
+        {packed, true, OPEN_IN_PLACE, "SectorInPlaceReadWriteHandler"},
+        {plain, true, OPEN_WRITE, "VessaReadWriteHandler"},
+        {packed, true, OPEN_WRITE, "SectorReadWriteHandler"},
+        {plain, false, 0, "VessaReadHandler"},
+        {packed, false, 0, "SectorReadHandler"},
+        {packed, false, OPEN_RAW, "VessaReadHandler"},
+        {packed, true, 0, "SectorReadHandler"},
+    };
+    for (const auto& c : cases)
+    {
+        auto file = OpenArchivedFile(&archive, c.writable, "f", archive.Entry(c.index), c.index, c.flags);
+        ASSERT_TRUE(file) << c.expected;
+        IOHandler* h = static_cast<IOHandler*>(file->Get()->ioHandler);
+        const char* name = dynamic_cast<SectorInPlaceReadWriteHandler*>(h)  ? "SectorInPlaceReadWriteHandler"
+                           : dynamic_cast<SectorReadWriteHandler*>(h)       ? "SectorReadWriteHandler"
+                           : dynamic_cast<SectorReadHandler*>(h)            ? "SectorReadHandler"
+                           : dynamic_cast<VessaInPlaceReadWriteHandler*>(h) ? "VessaInPlaceReadWriteHandler"
+                           : dynamic_cast<VessaReadWriteHandler*>(h)        ? "VessaReadWriteHandler"
+                           : dynamic_cast<VessaReadHandler*>(h)             ? "VessaReadHandler"
+                                                                            : "IOHandler";
+        EXPECT_STREQ(name, c.expected) << c.index << " " << std::hex << c.flags;
+    }
+}
+
+TEST(IOHandlers, InPlaceRewritesStayInsideTheOldExtent)
+{
+    MemoryArchive archive(k_sector);
+    const Bytes original = Compressible(4 * k_sector, 13);
+    const uint32_t index = Store(archive, original, VSA_COMPRESSED_SCOMP, original.size());
+    const BlockEntry before = archive.Entry(index);
+    const uint64_t endBefore = archive.End();
+
+    // A smaller, as compressible content fits: rewritten where it was.
+    const Bytes smaller = Compressible(3 * k_sector, 14);
+    {
+        auto file = OpenArchivedFile(&archive, true, "f", before, index, OPEN_IN_PLACE);
+        ASSERT_TRUE(file);
+        uint32_t amount = static_cast<uint32_t>(smaller.size());
+        ASSERT_TRUE(StackWrite(file->Get(), smaller.data(), 0, &amount));
+    }
+    const BlockEntry after = archive.Entry(index);
+    EXPECT_EQ(after.dataOffset, before.dataOffset);
+    EXPECT_EQ(after.fileSize, smaller.size());
+    EXPECT_LE(after.storedSize, before.storedSize);
+    EXPECT_EQ(archive.End(), endBefore) << "nothing appended";
+    {
+        auto file = Open(archive, index);
+        Bytes out;
+        ASSERT_TRUE(Read(*file, 0, static_cast<uint32_t>(smaller.size()), &out));
+        EXPECT_EQ(out, smaller);
+    }
+    // Random bytes no longer fit the old extent: refused, the file unchanged.
+    Bytes noise(3 * k_sector);
+    std::mt19937 random(1);
+    for (auto& b : noise)
+        b = static_cast<uint8_t>(random());
+    {
+        auto file = OpenArchivedFile(&archive, true, "f", archive.Entry(index), index, OPEN_IN_PLACE);
+        ASSERT_TRUE(file);
+        uint32_t amount = static_cast<uint32_t>(noise.size());
+        EXPECT_FALSE(StackWrite(file->Get(), noise.data(), 0, &amount));
+    }
+    auto file = Open(archive, index);
+    Bytes out;
+    ASSERT_TRUE(Read(*file, 0, static_cast<uint32_t>(smaller.size()), &out));
+    EXPECT_EQ(out, smaller);
+
+    // Whole-file in place: offset 0 only, within the file size.
+    const uint32_t plain = Store(archive, original, 0, original.size());
+    auto whole = OpenArchivedFile(&archive, true, "g", archive.Entry(plain), plain, OPEN_IN_PLACE);
+    ASSERT_TRUE(whole);
+    auto* handler = static_cast<IOHandler*>(whole->Get()->ioHandler);
+    EXPECT_FALSE(handler->WriteData(smaller.data(), 1, 10));
+    EXPECT_FALSE(handler->WriteData(smaller.data(), 0, static_cast<uint32_t>(original.size() + 1)));
+    ASSERT_TRUE(handler->WriteData(smaller.data(), 0, 5000));
+    EXPECT_EQ(archive.Entry(plain).fileSize, 5000u);
+    auto reread = Open(archive, plain);
+    ASSERT_TRUE(Read(*reread, 0, 5000, &out));
+    EXPECT_EQ(out, Bytes(smaller.begin(), smaller.begin() + 5000));
+}
