@@ -565,6 +565,9 @@ SectorReadWriteHandler::SectorReadWriteHandler(IOStackHandle* handle, ArchiveSto
     m_sectorSize = archive->SectorSize();
     m_base = -1;
     m_initialized = true;
+    // The table is made at the first write, from the size then declared.
+    m_table.clear();
+    m_sectorCount = 0;
 }
 
 SectorReadWriteHandler::~SectorReadWriteHandler()
@@ -577,7 +580,10 @@ SectorReadWriteHandler::~SectorReadWriteHandler()
 void SectorReadWriteHandler::PrepareTable()
 {
     BlockEntry& entry = m_handle->entry;
-    const uint64_t count = entry.fileSize == 0 ? 0 : (entry.fileSize - 1) / m_sectorSize + 1;
+    // A file created single-sector is one unit whatever its size.
+    const uint64_t count = entry.fileSize == 0                     ? 0
+                           : (entry.flags & VSA_FILE_SINGLESECTOR) ? 1
+                                                                   : (entry.fileSize - 1) / m_sectorSize + 1;
     m_sectorCount = static_cast<uint32_t>(count);
     m_table.assign(count + 2, 0);
     m_checksums.clear();
@@ -875,7 +881,8 @@ bool VsaOpen(IOStackLayer*, IOStackParms* parms)
     ArchiveStore* archive = request->archive;
     VsaErrorHandler* errors = data->errors;
     // A reader's sector table must fit in the stored file.
-    if (sector && !inPlace && !writable && !(handle->entry.flags & VSA_FILE_SINGLESECTOR))
+    if (sector && !inPlace && !writable && !(handle->entry.flags & VSA_FILE_SINGLESECTOR) &&
+        handle->entry.fileSize > 0)
     {
         const uint64_t sectorSize = archive->SectorSize();
         const uint64_t count = handle->entry.fileSize == 0 || sectorSize == 0

@@ -96,6 +96,9 @@ TEST(IOHandlers, SectorFilesRoundTripOverRanges)
     const uint32_t multi = Store(archive, data, VSA_COMPRESSED_SCOMP, 1000);
     const uint32_t whole = Store(archive, exact, VSA_COMPRESSED_SCOMP, exact.size());
     const uint32_t single = Store(archive, small, VSA_COMPRESSED_SCOMP, 333);
+    // Asked for as one unit: stored single-sector although it spans sectors.
+    const uint32_t unit = Store(archive, data, VSA_COMPRESSED_SCOMP | VSA_FILE_SINGLESECTOR, 5000);
+    EXPECT_TRUE(archive.Entry(unit).flags & VSA_FILE_SINGLESECTOR);
     const struct
     {
         const char* name;
@@ -113,6 +116,7 @@ TEST(IOHandlers, SectorFilesRoundTripOverRanges)
         {"exact multiple: last whole sector", whole, &exact, 2 * k_sector, k_sector},
         {"exact multiple: all", whole, &exact, 0, 3 * k_sector},
         {"single sector", single, &small, 10, 500},
+        {"one unit spanning sectors", unit, &data, 4000, 6000},
     };
     for (const auto& r : ranges)
     {
@@ -290,6 +294,17 @@ TEST(IOHandlers, ShortFilesEndAtTheBytesWritten)
         Bytes out;
         ASSERT_TRUE(Read(*file, 0, 6000, &out));
         EXPECT_EQ(out, data);
+    }
+    // Nothing written: an empty file that opens and reads nothing.
+    const uint32_t empty = Store(archive, {}, VSA_COMPRESSED_SCOMP, 1, 2 * k_sector);
+    EXPECT_EQ(archive.Entry(empty).fileSize, 0u);
+    EXPECT_EQ(archive.Entry(empty).storedSize, 0u);
+    {
+        auto file = Open(archive, empty);
+        ASSERT_TRUE(file);
+        Bytes out;
+        EXPECT_TRUE(Read(*file, 0, 100, &out));
+        EXPECT_TRUE(out.empty());
     }
     // Declared two sectors, fewer bytes than one written: one unit.
     const uint32_t tiny = Store(archive, Bytes(data.begin(), data.begin() + 3000), VSA_COMPRESSED_SCOMP, 1000,
