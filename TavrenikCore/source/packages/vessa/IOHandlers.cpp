@@ -106,17 +106,13 @@ uint64_t ArchiveSpace::End() const
 // Whole-file handlers.
 
 IOHandler::IOHandler(IOStackHandle* handle, IOStackHandle* through)
-    : m_handle(handle), m_through(through), m_base(static_cast<int64_t>(handle->entry.dataOffset))
+    : m_handle(handle), m_through(through),
+      m_throughReference(through ? std::make_unique<HandleHolder>(through) : nullptr),
+      m_base(static_cast<int64_t>(handle->entry.dataOffset))
 {
-    if (m_through)
-        m_through->references.fetch_add(1, std::memory_order_relaxed);
 }
 
-IOHandler::~IOHandler()
-{
-    if (m_through)
-        m_through->references.fetch_sub(1, std::memory_order_acq_rel);
-}
+IOHandler::~IOHandler() = default;
 
 bool IOHandler::ReadData(void* buffer, int64_t offset, uint32_t* amount)
 {

@@ -131,6 +131,7 @@ public:
 protected:
     IOStackHandle* m_handle;
     IOStackHandle* m_through;
+    std::unique_ptr<HandleHolder> m_throughReference; // the last one closes the archive's file
     int64_t m_base;
     bool m_initialized = true; // false until the first read has set up the handler
 };

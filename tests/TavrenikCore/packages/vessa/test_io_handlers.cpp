@@ -511,3 +511,26 @@ TEST(IOHandlers, InPlaceRewritesStayInsideTheOldExtent)
     ASSERT_TRUE(Read(*reread, 0, 5000, &out));
     EXPECT_EQ(out, Bytes(smaller.begin(), smaller.begin() + 5000));
 }
+
+TEST(IOHandlers, AnOpenFileKeepsTheArchiveFileOpen)
+{
+    MemoryBuffer bytes;
+    auto archiveFile = OpenMemoryFile(&bytes);
+    IOStackHandle* raw = archiveFile->Get();
+    struct Store : MemoryArchive
+    {
+        IOStackHandle* file = nullptr;
+        IOStackHandle* ArchiveFile() override { return file; }
+    } archive;
+    archive.file = raw;
+    const uint32_t index = archive.NewEntry(0, 0);
+    {
+        auto file = OpenArchivedFile(&archive, false, "f", archive.Entry(index), index, 0);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(raw->references.load(), 2);
+        archiveFile.reset(); // the archive lets go first
+        EXPECT_EQ(raw->references.load(), 1);
+        EXPECT_NE(raw->memory, nullptr) << "still open for the file's handler";
+    }
+    // The handler's reference was the last: the archive's file is closed and freed (ASan checks).
+}
