@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -69,4 +70,43 @@ TEST(IOHandlersThreads, TwoNewFilesAtOnce)
         ASSERT_TRUE(StackRead(file->Get(), out.data(), 0, &amount));
         EXPECT_EQ(out, contents[t]);
     }
+}
+
+TEST(IOHandlersThreads, OneLockedHandleReadByTwoThreads)
+{
+    // With the lock layer (open flag 0x20) two threads share one handle, its
+    // position and its sector buffer.
+    MemoryArchive archive(4096);
+    std::vector<uint8_t> content(6 * 4096 + 5);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<uint8_t>((i * 31) % 7);
+    const uint32_t index = archive.NewEntry(content.size(), CreationFlags(VSA_COMPRESSED_SCOMP, content.size()));
+    {
+        auto file = OpenArchivedFile(&archive, true, "f", archive.Entry(index), index, OPEN_WRITE);
+        uint32_t amount = static_cast<uint32_t>(content.size());
+        ASSERT_TRUE(StackWrite(file->Get(), content.data(), 0, &amount));
+    }
+    auto shared = OpenArchivedFile(&archive, false, "f", archive.Entry(index), index, 0x20);
+    ASSERT_TRUE(shared);
+    ASSERT_NE(shared->Get()->lock, nullptr);
+    bool ok[2] = {true, true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < 50; ++round)
+                {
+                    const int64_t offset = (round * 977 + t * 4001) % static_cast<int64_t>(content.size() - 300);
+                    std::vector<uint8_t> out(300);
+                    uint32_t amount = 300;
+                    if (!StackRead(shared->Get(), out.data(), offset, &amount) || amount != 300 ||
+                        !std::equal(out.begin(), out.end(), content.begin() + offset))
+                        ok[t] = false;
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(ok[0]);
+    EXPECT_TRUE(ok[1]);
 }
