@@ -2,7 +2,7 @@
 // trackers, with a scripted agent: the flow driven through the controller's
 // request methods and entered signals as the window drives it, the results
 // crossing the command, tracker and message threads.
-#include "FlowTestSupport.h"
+#include "FlowCourse.h"
 #include "../backend/support/ScriptedAgent.h"
 
 #include "backend/Backend.h"
@@ -15,7 +15,6 @@
 
 using namespace Ostrane;
 using TestSupport::LauncherLogCapture;
-using TestSupport::LogLines;
 using TestSupport::ScriptedAgent;
 using namespace std::chrono_literals;
 
@@ -26,15 +25,6 @@ namespace
 
 using Answer = ScriptedAgent::Answer;
 const char* const k_code = "morvek3enUS";
-
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_engine_flow_course";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 Answer Address(const std::string& address)
 {
@@ -65,104 +55,33 @@ Answer Progress(int32_t state, double progress, bool completed)
     return answer;
 }
 
-struct Course
+// A course over the real backend and engine with a scripted agent.
+struct ScriptedJournal
 {
-    explicit Course(ApplicationMode mode, const std::function<void(ScriptedAgent&)>& script)
-    {
-        App();
-        GameRegistry::SetCurrentGame(k_code);
-        Game* game = GameRegistry::Instance()->GetGame(k_code);
-        game->installed = false;
-        game->installDirectory.clear();
-        game->gameFolder.clear();
-        auto agent = std::make_unique<ScriptedAgent>();
-        script(*agent);
-        journal = agent->GetJournal();
-        auto shared = std::make_shared<std::unique_ptr<ScriptedAgent>>(std::move(agent));
-        previous = FlowController::SetBackendFactory([shared]() -> std::unique_ptr<BackendInterface> {
-            return std::make_unique<Backend>(std::move(*shared));
-        });
-        controller = std::make_unique<FlowController>();
-        controller->SetApplicationMode(mode);
-        // The window's answers to the entered signals.
-        FlowController* c = controller.get();
-        QObject::connect(c, &FlowController::enteredConfigAgentState, c, [c] { c->ConfigureAgent(CurrentGameCopy()); });
-        QObject::connect(c, &FlowController::enteredCheckInstalledState, c, [c] { c->CheckInstalled(); });
-        QObject::connect(c, &FlowController::enteredCheckAgentState, c, [c] { c->CheckAgent(); });
-        QObject::connect(c, &FlowController::enteredCheckOstraneState, c, [c] { c->CheckOstraneUpdate(); });
-        QObject::connect(c, &FlowController::enteredGetInstallBlobURLState, c, [c] { c->RequestInstallBlobUrl(); });
-        QObject::connect(c, &FlowController::enteredInstallOptionsState, c, [c] { c->RequestInstallOptions(); });
-        QObject::connect(c, &FlowController::enteredUpdatingInitState, c, [c] { c->RequestUpdate(); });
-        QObject::connect(c, &FlowController::ostraneIsReady, c, [c] { c->OnOstraneReady(); });
-        QObject::connect(c, &FlowController::enteredExitState, c, [this] { exited = true; });
-        // Taken where it is emitted: a text crossing threads through Qt's own
-        // queue is beyond what the thread checker can follow.
-        QObject::connect(
-            c, &FlowController::fatalErrorOccurred, c,
-            [this](QString text) {
-                std::lock_guard lock(fatalLock);
-                fatal = text.toStdString();
-            },
-            Qt::DirectConnection);
-        mark = LauncherLogCapture::Instance().Mark();
-    }
-    ~Course()
-    {
-        if (controller)
-        {
-            controller->onFSMExit();
-            controller.reset();
-        }
-        FlowController::SetBackendFactory(previous);
-    }
-
-    // Runs the event loop until the flow is in the state (or has left it for
-    // Exit when the state is Exit).
-    bool RunUntil(const std::string& state, std::chrono::milliseconds limit = 8s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (controller->GetFlowEngine()->GetCurrentStateName() == state)
-                return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
-    }
-
-    std::vector<std::string> Visited()
-    {
-        std::vector<std::string> states;
-        const std::string prefix = "[FiniteStateMachine] Setting State(): newState: ";
-        for (const std::string& line : LogLines(LauncherLogCapture::Instance().Since(mark)))
-        {
-            if (line.rfind(prefix, 0) == 0)
-                states.push_back(line.substr(prefix.size()));
-        }
-        return states;
-    }
-
     std::shared_ptr<ScriptedAgent::Journal> journal;
-    FlowController::BackendFactory previous;
-    std::unique_ptr<FlowController> controller;
-    std::string Fatal()
-    {
-        std::lock_guard lock(fatalLock);
-        return fatal;
-    }
+};
 
-    bool exited = false;
-    std::mutex fatalLock;
-    std::string fatal;
-    size_t mark = 0;
+struct ScriptedCourse : ScriptedJournal, TestSupport::Course
+{
+    ScriptedCourse(ApplicationMode mode, const std::function<void(ScriptedAgent&)>& script)
+        : ScriptedJournal(), Course(mode, k_code, Factory(script, journal))
+    {
+    }
+    static FlowController::BackendFactory Factory(const std::function<void(ScriptedAgent&)>& script,
+                                                  std::shared_ptr<ScriptedAgent::Journal>& journal)
+    {
+        auto agent = std::make_shared<std::unique_ptr<ScriptedAgent>>(std::make_unique<ScriptedAgent>());
+        script(**agent);
+        journal = (*agent)->GetJournal();
+        return [agent]() -> std::unique_ptr<BackendInterface> { return std::make_unique<Backend>(std::move(*agent)); };
+    }
 };
 
 } // namespace
 
 TEST(FlowCourse, FreshInstallInInstallerModeThenPlay)
 {
-    Course course(ApplicationModeInstaller, [](ScriptedAgent& agent) {
+    ScriptedCourse course(ApplicationModeInstaller, [](ScriptedAgent& agent) {
         agent.Script(Op::LauncherInfo, {Address("http://127.0.0.1:9000/version")});
         agent.Script(Op::InstallBlobUrl, {Address("http://127.0.0.1:9000/blobs/")});
         agent.Script(Op::InstallTicket, {Answer{.accepted = true}});
@@ -207,7 +126,7 @@ TEST(FlowCourse, FreshInstallInInstallerModeThenPlay)
 
 TEST(FlowCourse, UpdateThenPlayInLauncherMode)
 {
-    Course course(ApplicationModeLauncher, [](ScriptedAgent& agent) {
+    ScriptedCourse course(ApplicationModeLauncher, [](ScriptedAgent& agent) {
         agent.Script(Op::LauncherInfo, {Address("http://127.0.0.1:9000/version")});
         agent.Script(Op::GamePresence, {Answer{.fill = [](ResultHolder& h) {
                          auto* presence = h.As<GamePresentResult>();
@@ -232,7 +151,7 @@ TEST(FlowCourse, UpdateThenPlayInLauncherMode)
 
 TEST(FlowCourse, AnAgentThatIsGoneMidInstallEndsTheFlowWithAFatalError)
 {
-    Course course(ApplicationModeInstaller, [](ScriptedAgent& agent) {
+    ScriptedCourse course(ApplicationModeInstaller, [](ScriptedAgent& agent) {
         agent.Script(Op::LauncherInfo, {Address("http://127.0.0.1:9000/version")});
         agent.Script(Op::InstallBlobUrl, {Address("http://127.0.0.1:9000/blobs/")});
         agent.Script(Op::InstallTicket, {Answer{.accepted = true}});

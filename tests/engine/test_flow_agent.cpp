@@ -1,0 +1,163 @@
+// Whole courses without a window against the stand-in agent: the real
+// backend, engine and agent client, the flow driven through the controller's
+// request methods as the window drives it; the agent's record shows what the
+// launcher asked for.
+#include "FlowCourse.h"
+#include "StandInAgent.h"
+
+#include "backend/AgentClient.h"
+#include "backend/Backend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace Ostrane;
+using TestSupport::LauncherLogCapture;
+using TestSupport::StandInAgent;
+using namespace std::chrono_literals;
+
+[[maybe_unused]] static LauncherLogCapture& g_log = LauncherLogCapture::Instance();
+
+namespace
+{
+
+const char* const k_code = "morvek3enUS";
+
+std::string Scenario()
+{
+    return R"({ "version": "3.0.0.1",
+      "products": { "morvek3enUS": {
+        "name": "Morvek III", "version_program": "bz4",
+        "install_data_url": "http://127.0.0.1:{port}/data/",
+        "dirname": "Morvek III", "required_space": 6000,
+        "default_languages": ["enUS"], "languages": ["enUS", "deDE"],
+        "install": { "stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
+                                 {"size": 3000, "speed": 12000} ], "cancel_seconds": 0 },
+        "play_seconds": 1 } } })";
+}
+
+// The agent is found through the common application data folder.
+struct AgentFolder
+{
+    explicit AgentFolder(const StandInAgent& agent)
+    {
+        setenv("TAVRENIK_COMMON_APPDATA", agent.CommonAppData().c_str(), 1);
+    }
+    ~AgentFolder() { unsetenv("TAVRENIK_COMMON_APPDATA"); }
+};
+
+struct AgentCourse : AgentFolder, TestSupport::Course
+{
+    explicit AgentCourse(StandInAgent& agent)
+        : AgentFolder(agent),
+          Course(ApplicationModeInstaller, k_code, [&agent]() -> std::unique_ptr<BackendInterface> {
+              return std::make_unique<Backend>(std::make_unique<AgentClient>(agent.AgentPath(), "enUS"));
+          })
+    {
+    }
+};
+
+bool Contains(const std::vector<std::string>& list, const std::string& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Position of the first request with that text at or after from.
+size_t Find(const std::vector<std::string>& list, const std::string& item, size_t from = 0)
+{
+    for (size_t i = from; i < list.size(); ++i)
+    {
+        if (list[i] == item)
+            return i;
+    }
+    return list.size();
+}
+
+} // namespace
+
+TEST(FlowWithAgent, InstallerModeFreshInstallThenPlay)
+{
+    StandInAgent agent(Scenario());
+    const std::string folder = agent.InstallRoot() + "/Morvek III";
+    {
+        AgentCourse course(agent);
+        course.controller->Start();
+        ASSERT_TRUE(course.RunUntil("InstallWelcome", 20s)) << course.Fatal();
+        course.controller->RequestInstall();
+        ASSERT_TRUE(course.RunUntil("InstallOptions")) << course.Fatal();
+        // The install form arrives.
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (GameRegistry::Instance()->GetGame(k_code)->requiredSpace == 0 &&
+               std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(GameRegistry::Instance()->GetGame(k_code)->requiredSpace, 6000) << course.Fatal();
+        course.controller->SubmitInstallTicket({{"game", k_code},
+                                                {"target_dir", folder},
+                                                {"target_language", "\"enUS\""},
+                                                {"replace_install", "false"}});
+        ASSERT_TRUE(course.RunUntil("InstallComplete", 30s)) << course.Fatal();
+        EXPECT_TRUE(std::filesystem::exists(folder));
+        course.controller->RequestPlay();
+        ASSERT_TRUE(course.RunUntil("Exit", 20s)) << course.Fatal();
+        EXPECT_TRUE(course.Fatal().empty()) << course.Fatal();
+        EXPECT_EQ(course.Visited(),
+                  (std::vector<std::string>{"Init", "ConfigAgent", "InstallerInit", "CheckInstalled",
+                                            "GetInstallBlobURL", "InstallWelcome", "InstallOptions", "Installing",
+                                            "InstallComplete", "Launching", "Exit"}));
+        course.controller->onFSMExit();
+        course.controller.reset(); // the end carries out the exit's requests
+    }
+    const auto requests = agent.Requests();
+    const size_t launch = Find(requests, "POST /gamesession");
+    ASSERT_LT(launch, requests.size());
+    EXPECT_LT(Find(requests, "POST /install"), launch);
+    // After the launch: the launcher's update watch stopped, the install
+    // cancel (nothing to cancel any more), and the stop of the agent, which
+    // leaves the agent running while the game plays.
+    const size_t stopWatch = Find(requests, "DELETE /update/client", launch);
+    const size_t cancel = Find(requests, std::string("DELETE /install/") + k_code, launch);
+    const size_t session = Find(requests, std::string("GET /gamesession/") + k_code, launch);
+    EXPECT_LT(stopWatch, cancel);
+    EXPECT_LT(cancel, session);
+    EXPECT_LT(session, requests.size());
+}
+
+TEST(FlowWithAgent, ExitDuringAnInstallCancelsItAndStopsTheAgent)
+{
+    std::string scenario = Scenario();
+    // A slow install, so that the exit comes while it runs.
+    const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
+                                 {"size": 3000, "speed": 12000} ])";
+    scenario.replace(scenario.find(fast), fast.size(),
+                     R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
+                                 {"size": 3000, "speed": 1000} ])");
+    StandInAgent agent(scenario);
+    const std::string folder = agent.InstallRoot() + "/Morvek III";
+    {
+        AgentCourse course(agent);
+        course.controller->Start();
+        ASSERT_TRUE(course.RunUntil("InstallWelcome", 20s)) << course.Fatal();
+        course.controller->RequestInstall();
+        ASSERT_TRUE(course.RunUntil("InstallOptions")) << course.Fatal();
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (GameRegistry::Instance()->GetGame(k_code)->requiredSpace == 0 &&
+               std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        course.controller->SubmitInstallTicket({{"game", k_code},
+                                                {"target_dir", folder},
+                                                {"target_language", "\"enUS\""},
+                                                {"replace_install", "false"}});
+        ASSERT_TRUE(course.RunUntil("Installing", 10s)) << course.Fatal();
+        course.controller->RequestExit();
+        ASSERT_TRUE(course.RunUntil("Exit"));
+        course.controller->onFSMExit();
+        course.controller.reset();
+    }
+    const auto requests = agent.Requests();
+    EXPECT_TRUE(Contains(requests, "DELETE /update/client"));
+    EXPECT_TRUE(Contains(requests, std::string("DELETE /install/") + k_code));
+    EXPECT_TRUE(Contains(requests, std::string("GET /gamesession/") + k_code));
+    EXPECT_TRUE(Contains(requests, "DELETE /agent"));
+}
