@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -46,17 +47,20 @@ struct Course
         previous = FlowController::SetBackendFactory(std::move(factory));
         controller = std::make_unique<FlowController>();
         controller->SetApplicationMode(mode);
-        // The window's answers to the entered signals.
+        // The window's answers to the entered signals, run where the signal is
+        // emitted: the requests they make are safe from any thread, and no
+        // event then crosses threads inside Qt, where the thread checker
+        // cannot follow Qt's own locks.
         FlowController* c = controller.get();
-        QObject::connect(c, &FlowController::enteredConfigAgentState, c, [c] { c->ConfigureAgent(CurrentGameCopy()); });
-        QObject::connect(c, &FlowController::enteredCheckInstalledState, c, [c] { c->CheckInstalled(); });
-        QObject::connect(c, &FlowController::enteredCheckAgentState, c, [c] { c->CheckAgent(); });
-        QObject::connect(c, &FlowController::enteredCheckOstraneState, c, [c] { c->CheckOstraneUpdate(); });
-        QObject::connect(c, &FlowController::enteredGetInstallBlobURLState, c, [c] { c->RequestInstallBlobUrl(); });
-        QObject::connect(c, &FlowController::enteredInstallOptionsState, c, [c] { c->RequestInstallOptions(); });
-        QObject::connect(c, &FlowController::enteredUpdatingInitState, c, [c] { c->RequestUpdate(); });
-        QObject::connect(c, &FlowController::ostraneIsReady, c, [c] { c->OnOstraneReady(); });
-        QObject::connect(c, &FlowController::enteredExitState, c, [this] { exited = true; });
+        QObject::connect(c, &FlowController::enteredConfigAgentState, c, [c] { c->ConfigureAgent(CurrentGameCopy()); }, Qt::DirectConnection);
+        QObject::connect(c, &FlowController::enteredCheckInstalledState, c, [c] { c->CheckInstalled(); }, Qt::DirectConnection);
+        QObject::connect(c, &FlowController::enteredCheckAgentState, c, [c] { c->CheckAgent(); }, Qt::DirectConnection);
+        QObject::connect(c, &FlowController::enteredCheckOstraneState, c, [c] { c->CheckOstraneUpdate(); }, Qt::DirectConnection);
+        QObject::connect(c, &FlowController::enteredGetInstallBlobURLState, c, [c] { c->RequestInstallBlobUrl(); }, Qt::DirectConnection);
+        QObject::connect(c, &FlowController::enteredInstallOptionsState, c, [c] { c->RequestInstallOptions(); }, Qt::DirectConnection);
+        QObject::connect(c, &FlowController::enteredUpdatingInitState, c, [c] { c->RequestUpdate(); }, Qt::DirectConnection);
+        QObject::connect(c, &FlowController::ostraneIsReady, c, [c] { c->OnOstraneReady(); }, Qt::DirectConnection);
+        QObject::connect(c, &FlowController::enteredExitState, c, [this] { exited = true; }, Qt::DirectConnection);
         // Taken where it is emitted: a text crossing threads through Qt's own
         // queue is beyond what the thread checker can follow.
         QObject::connect(
@@ -113,7 +117,7 @@ struct Course
         return fatal;
     }
 
-    bool exited = false;
+    std::atomic<bool> exited{false};
     std::mutex fatalLock;
     std::string fatal;
     size_t mark = 0;

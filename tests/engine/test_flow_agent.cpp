@@ -59,6 +59,24 @@ struct AgentCourse : AgentFolder, TestSupport::Course
     }
 };
 
+// Waits until the install form has filled the game's record, and answers its
+// required space; the record is read under the flow lock, as the handlers
+// write it on the message thread.
+int64_t RequiredSpace(TestSupport::Course& course)
+{
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    for (;;)
+    {
+        {
+            std::lock_guard lock(course.controller->GetFlowEngine()->Lock());
+            const int64_t space = GameRegistry::Instance()->GetGame(k_code)->requiredSpace;
+            if (space != 0 || std::chrono::steady_clock::now() >= until)
+                return space;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -88,17 +106,17 @@ TEST(FlowWithAgent, InstallerModeFreshInstallThenPlay)
         course.controller->RequestInstall();
         ASSERT_TRUE(course.RunUntil("InstallOptions")) << course.Fatal();
         // The install form arrives.
-        const auto until = std::chrono::steady_clock::now() + 10s;
-        while (GameRegistry::Instance()->GetGame(k_code)->requiredSpace == 0 &&
-               std::chrono::steady_clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_EQ(GameRegistry::Instance()->GetGame(k_code)->requiredSpace, 6000) << course.Fatal();
+        ASSERT_EQ(RequiredSpace(course), 6000) << course.Fatal();
         course.controller->SubmitInstallTicket({{"game", k_code},
                                                 {"target_dir", folder},
                                                 {"target_language", "\"enUS\""},
                                                 {"replace_install", "false"}});
         ASSERT_TRUE(course.RunUntil("InstallComplete", 30s)) << course.Fatal();
         EXPECT_TRUE(std::filesystem::exists(folder));
+        {
+            std::lock_guard lock(course.controller->GetFlowEngine()->Lock());
+            EXPECT_TRUE(GameRegistry::Instance()->GetGame(k_code)->installed);
+        }
         course.controller->RequestPlay();
         ASSERT_TRUE(course.RunUntil("Exit", 20s)) << course.Fatal();
         EXPECT_TRUE(course.Fatal().empty()) << course.Fatal();
@@ -141,10 +159,7 @@ TEST(FlowWithAgent, ExitDuringAnInstallCancelsItAndStopsTheAgent)
         ASSERT_TRUE(course.RunUntil("InstallWelcome", 20s)) << course.Fatal();
         course.controller->RequestInstall();
         ASSERT_TRUE(course.RunUntil("InstallOptions")) << course.Fatal();
-        const auto until = std::chrono::steady_clock::now() + 10s;
-        while (GameRegistry::Instance()->GetGame(k_code)->requiredSpace == 0 &&
-               std::chrono::steady_clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_NE(RequiredSpace(course), 0) << course.Fatal();
         course.controller->SubmitInstallTicket({{"game", k_code},
                                                 {"target_dir", folder},
                                                 {"target_language", "\"enUS\""},

@@ -98,7 +98,10 @@ TEST(FlowCourse, FreshInstallInInstallerModeThenPlay)
         {{"game", k_code}, {"target_dir", "C:/Games/Morvek III"}, {"target_language", "\"enUS\""},
          {"replace_install", "false"}});
     ASSERT_TRUE(course.RunUntil("InstallComplete")) << course.Fatal();
-    EXPECT_TRUE(GameRegistry::Instance()->GetGame(k_code)->installed);
+    {
+        std::lock_guard lock(course.controller->GetFlowEngine()->Lock());
+        EXPECT_TRUE(GameRegistry::Instance()->GetGame(k_code)->installed);
+    }
     course.controller->RequestPlay();
     ASSERT_TRUE(course.RunUntil("Exit"));
     EXPECT_TRUE(course.exited);
