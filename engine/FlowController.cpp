@@ -2,6 +2,8 @@
 // start, the request operations, and signals emitted by name.
 #include "engine/FlowController.h"
 
+#include "backend/AgentClient.h"
+#include "backend/Backend.h"
 #include "backend/BackendInterface.h"
 #include "backend/Game.h"
 #include "backend/ProductProfiles.h"
@@ -19,8 +21,15 @@ namespace Ostrane
 namespace
 {
 
+// The launcher's own backend: the agent at its place, found, started and
+// probed before the backend's command thread starts.
+std::unique_ptr<BackendInterface> MakeAgentBackend()
+{
+    return std::make_unique<Backend>(std::make_unique<AgentClient>());
+}
+
 std::mutex g_hookLock;
-FlowController::BackendFactory g_backendFactory;
+FlowController::BackendFactory g_backendFactory = MakeAgentBackend;
 FlowController::SoundHook g_soundHook;
 
 std::mutex g_launcherInfoLock;
@@ -120,7 +129,7 @@ FlowController::FlowController() : QObject(nullptr)
     if (!m_backend)
     {
         // Nothing to talk to: a programming error of the program's set-up.
-        Tavrenik::Debug::AssertMessage("backend != NULL", "no backend factory", __FILE__, __LINE__);
+        Tavrenik::Debug::AssertMessage("backend != NULL", "the backend factory made none", __FILE__, __LINE__);
         return;
     }
     m_engine = std::make_unique<FlowEngine>(this, m_backend.get(), &FlowController::EmitSignalByName, this);
