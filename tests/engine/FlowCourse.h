@@ -97,17 +97,8 @@ struct Course
         return false;
     }
 
-    std::vector<std::string> Visited()
-    {
-        std::vector<std::string> states;
-        const std::string prefix = "[FiniteStateMachine] Setting State(): newState: ";
-        for (const std::string& line : LogLines(LauncherLogCapture::Instance().Since(mark)))
-        {
-            if (line.rfind(prefix, 0) == 0)
-                states.push_back(line.substr(prefix.size()));
-        }
-        return states;
-    }
+    // The states entered since the course began.
+    std::vector<std::string> Visited() { return EnteredStates(mark); }
 
     Ostrane::FlowController::BackendFactory previous;
     std::unique_ptr<Ostrane::FlowController> controller;

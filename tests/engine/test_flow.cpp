@@ -156,17 +156,7 @@ struct Flow
         journal->requests.clear();
     }
     // The states entered since the flow was made.
-    std::vector<std::string> Visited()
-    {
-        std::vector<std::string> states;
-        const std::string prefix = "[FiniteStateMachine] Setting State(): newState: ";
-        for (const std::string& line : LogLines(LauncherLogCapture::Instance().Since(logMark)))
-        {
-            if (line.rfind(prefix, 0) == 0)
-                states.push_back(line.substr(prefix.size()));
-        }
-        return states;
-    }
+    std::vector<std::string> Visited() { return TestSupport::EnteredStates(logMark); }
     // Starts the flow without its message thread: results go in by Deliver.
     void StartHeadless() { controller->onFSMStart("process command line"); }
     void Deliver(ResultHolder holder) { controller->ProcessResult(holder); }

@@ -77,6 +77,20 @@ int64_t RequiredSpace(TestSupport::Course& course)
     }
 }
 
+// Installer mode from the start to the submitted ticket: the install form
+// arrives (its required space fills the game's record), then the player's
+// choices go to the agent.
+void BeginInstall(TestSupport::Course& course, const std::string& folder)
+{
+    course.controller->Start();
+    ASSERT_TRUE(course.RunUntil("InstallWelcome", 20s)) << course.Fatal();
+    course.controller->RequestInstall();
+    ASSERT_TRUE(course.RunUntil("InstallOptions")) << course.Fatal();
+    ASSERT_EQ(RequiredSpace(course), 6000) << course.Fatal();
+    course.controller->SubmitInstallTicket(
+        {{"game", k_code}, {"target_dir", folder}, {"target_language", "\"enUS\""}, {"replace_install", "false"}});
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -101,16 +115,7 @@ TEST(FlowWithAgent, InstallerModeFreshInstallThenPlay)
     const std::string folder = agent.InstallRoot() + "/Morvek III";
     {
         AgentCourse course(agent);
-        course.controller->Start();
-        ASSERT_TRUE(course.RunUntil("InstallWelcome", 20s)) << course.Fatal();
-        course.controller->RequestInstall();
-        ASSERT_TRUE(course.RunUntil("InstallOptions")) << course.Fatal();
-        // The install form arrives.
-        ASSERT_EQ(RequiredSpace(course), 6000) << course.Fatal();
-        course.controller->SubmitInstallTicket({{"game", k_code},
-                                                {"target_dir", folder},
-                                                {"target_language", "\"enUS\""},
-                                                {"replace_install", "false"}});
+        ASSERT_NO_FATAL_FAILURE(BeginInstall(course, folder));
         ASSERT_TRUE(course.RunUntil("InstallComplete", 30s)) << course.Fatal();
         EXPECT_TRUE(std::filesystem::exists(folder));
         {
@@ -155,15 +160,7 @@ TEST(FlowWithAgent, ExitDuringAnInstallCancelsItAndStopsTheAgent)
     const std::string folder = agent.InstallRoot() + "/Morvek III";
     {
         AgentCourse course(agent);
-        course.controller->Start();
-        ASSERT_TRUE(course.RunUntil("InstallWelcome", 20s)) << course.Fatal();
-        course.controller->RequestInstall();
-        ASSERT_TRUE(course.RunUntil("InstallOptions")) << course.Fatal();
-        ASSERT_NE(RequiredSpace(course), 0) << course.Fatal();
-        course.controller->SubmitInstallTicket({{"game", k_code},
-                                                {"target_dir", folder},
-                                                {"target_language", "\"enUS\""},
-                                                {"replace_install", "false"}});
+        ASSERT_NO_FATAL_FAILURE(BeginInstall(course, folder));
         ASSERT_TRUE(course.RunUntil("Installing", 10s)) << course.Fatal();
         course.controller->RequestExit();
         ASSERT_TRUE(course.RunUntil("Exit"));
