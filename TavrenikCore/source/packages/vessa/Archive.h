@@ -9,6 +9,7 @@
 #include "vessa/ExtendedTables.h"
 #include "vessa/VessaFormat.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -36,7 +37,7 @@ public:
 };
 
 // A file on disk through the core file stack; null when it cannot be opened.
-std::unique_ptr<ArchiveIO> OpenDiskFile(const char* path, bool writable);
+std::unique_ptr<ArchiveIO> OpenDiskFile(const char* path, bool writable, bool create = false);
 
 using Tavrenik::Vessa::SFILE_ARCHIVE_CHECK_MD5_VALUES;
 using Tavrenik::Vessa::SFILE_ARCHIVE_EXTENDED_TABLES;
@@ -146,6 +147,10 @@ struct LibraryOptions
 using LoadAndVerifyHandler = bool (*)(Archive* archive, uint64_t position, uint64_t size, const uint8_t* md5,
                                       uint8_t* buffer);
 
+// Called with a file's name and a report text when a verified read finds
+// another MD5 than its block entry holds.
+using MismatchCallback = void (*)(const char* name, const char* report);
+
 struct LibraryState
 {
     std::map<uint32_t, Archive*> registry;
@@ -155,6 +160,11 @@ struct LibraryState
     std::mutex baseLock;
     LibraryOptions options;
     LoadAndVerifyHandler repairHandler = nullptr;
+    uint32_t verify = 0;
+    MismatchCallback mismatchCallback = nullptr;
+    // MD5s of the files read with verification, by the hash of the lower-cased name.
+    std::mutex checkedLock;
+    std::map<uint64_t, std::array<uint8_t, 16>> checkedFiles;
 };
 
 // The state, created on first use by exactly one caller.
