@@ -14,6 +14,12 @@ add_library(tavrenik_core STATIC ${TAVRENIK_CORE_SOURCES})
 target_include_directories(tavrenik_core PUBLIC ${CMAKE_SOURCE_DIR}/TavrenikCore/Include
   PRIVATE ${CMAKE_SOURCE_DIR}/TavrenikCore/source)
 target_compile_options(tavrenik_core PRIVATE ${TAVRENIK_WARNINGS})
+# libunwind walks the stacks of the crash report. Its header comes through
+# pkg-config; the library itself is loaded at run time with its symbols kept
+# local, because linked in it would take over the C++ runtime's _Unwind_*
+# entry points for every exception of the program.
+pkg_check_modules(LIBUNWIND REQUIRED libunwind)
+target_include_directories(tavrenik_core PRIVATE ${LIBUNWIND_INCLUDE_DIRS})
 target_link_libraries(tavrenik_core PUBLIC Threads::Threads CURL::libcurl ${CMAKE_DL_LIBS})
 set_target_properties(tavrenik_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 

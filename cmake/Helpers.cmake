@@ -24,7 +24,7 @@ function(tavrenik_test)
     set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(test_${T_NAME} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1" ${lock})
+    PROPERTIES ${lock} ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1")
 endfunction()
 
 # tavrenik_fuzz(NAME n SOURCES ... [LIBS ...] CORPUS dir)

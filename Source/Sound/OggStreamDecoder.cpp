@@ -380,8 +380,9 @@ bool OggStreamDecoder::IsFinished()
     if (!m_audioEnabled)
         return false;
     std::lock_guard<std::recursive_mutex> guard(m_streamLock);
+    // Stopped before its streaming buffer (re)started: nothing will play.
     if (!m_stream || m_streamNeedsStart)
-        return false;
+        return m_playState == PLAY_STOP_REQUESTED;
     const int32_t state = m_stream->GetState();
     return (state == SoundStreamBuffer::STATE_FINISHED && !m_loop) || state == SoundStreamBuffer::STATE_STOPPED;
 }
@@ -544,7 +545,10 @@ void OggStreamDecoder::Close(bool closeFile)
 {
     if (closeFile)
     {
+        // The feeder reads m_stream: it ends before the pointer changes.
         std::lock_guard<std::recursive_mutex> guard(m_streamLock);
+        if (m_stream)
+            m_stream->StopAndWait();
         m_stream.reset();
         m_streamNeedsStart = false;
     }

@@ -138,8 +138,8 @@ private:
     std::atomic<uint64_t> m_decodedFrames{0};
     std::atomic<int> m_streamBuffersMade{0};
     std::atomic<bool> m_opened{false};
-    bool m_audioEnabled = false;
-    bool m_videoEnabled = false;
+    std::atomic<bool> m_audioEnabled{false}; // set by opens on the pumping thread
+    std::atomic<bool> m_videoEnabled{false};
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_loop{false};
     std::atomic<bool> m_rewindRequested{false};

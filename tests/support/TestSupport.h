@@ -1,5 +1,5 @@
 // Small pieces shared by the test programs: a temporary folder that removes
-// itself, and a Python oracle run over input lines.
+// itself, reading a whole file, and a Python oracle run over input lines.
 #pragma once
 
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -39,6 +40,13 @@ public:
 private:
     std::string m_path;
 };
+
+// A whole file's bytes ("" when it cannot be read).
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Runs a Python script with the path of a file holding the input lines as its
 // argument, and returns the lines it printed.

@@ -42,11 +42,20 @@ std::string XmlEscape(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -92,25 +101,29 @@ std::string TextMember(const Json& object, const char* key)
 } // namespace
 
 AgentService::AgentService(Scenario scenario, ServicePaths paths, std::string token)
-    : m_scenario(std::move(scenario)), m_paths(std::move(paths)), m_token(std::move(token)), m_started(Clock::now())
+    : m_scenario(std::move(scenario)), m_paths(std::move(paths)), m_token(std::move(token)),
+      m_started(Clock::now())
 {
-    for (const auto& [uid, spec] : m_scenario.products)
+    for (const auto& [uid, plan] : m_scenario.products)
     {
         ProductState& product = m_products[uid];
-        product.installed = spec.installed;
-        product.installDir = spec.installDir;
-        product.version = spec.currentVersion;
-        product.conflictPending = spec.launch.status == 409 && !spec.launch.conflictUri.empty();
+        product.installed = plan.installed;
+        product.installDir = plan.installDir;
+        product.version = plan.currentVersion;
+        product.conflictPending = plan.launch.status == 409 && !plan.launch.conflictUri.empty();
     }
     LoadState();
     // One handler for every path: the body is read before it runs.
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        Dispatch(request, response);
-    };
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response)
+    { Dispatch(request, response); };
     m_server.Get(".*", handler);
     m_server.Post(".*", handler);
     m_server.Delete(".*", handler);
     m_server.Put(".*", handler);
+    // Clients keep idle connections open for reuse; the server's stop waits
+    // for them, so an idle connection is dropped after a second and a stopped
+    // agent ends promptly.
+    m_server.set_keep_alive_timeout(1);
     m_ticker = std::thread([this] { Tick(); });
 }
 
@@ -184,7 +197,8 @@ void AgentService::Dispatch(const httplib::Request& request, httplib::Response& 
         return;
     // The token is handed out by GET "agent"; the version service is
     // another service that the launcher reaches without it.
-    const bool open = (request.method == "GET" && path == "agent") || (request.method == "POST" && path == "version");
+    const bool open =
+        (request.method == "GET" && path == "agent") || (request.method == "POST" && path == "version");
     Answer answer;
     if (!open && !tokenOk)
     {
@@ -218,14 +232,15 @@ void AgentService::Record(const httplib::Request& request, const char* auth)
     record << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response& response, const std::string& path)
+bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response& response,
+                              const std::string& path)
 {
-    const FaultSpec* hit = nullptr;
+    const ScenarioFault* hit = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         for (size_t i = 0; i < m_scenario.faults.size(); ++i)
         {
-            const FaultSpec& fault = m_scenario.faults[i];
+            const ScenarioFault& fault = m_scenario.faults[i];
             if ((!fault.method.empty() && fault.method != request.method) || fault.path != path)
                 continue;
             // Every matching fault counts the request; the first that is due hits.
@@ -251,7 +266,8 @@ bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response
     }
     if (hit->kind == "drop")
     {
-        response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink&) { return false; });
+        response.set_chunked_content_provider("application/json",
+                                              [](size_t, httplib::DataSink&) { return false; });
         return true;
     }
     if (hit->kind == "garbage")
@@ -261,11 +277,14 @@ bool AgentService::ApplyFault(const httplib::Request& request, httplib::Response
         return true;
     }
     response.status = hit->status;
+    if (!hit->location.empty())
+        response.set_header("Location", hit->location);
     response.set_content(hit->body, "application/json");
     return true;
 }
 
-AgentService::Answer AgentService::Route(const std::string& method, const std::string& path, const std::string& body)
+AgentService::Answer AgentService::Route(const std::string& method, const std::string& path,
+                                         const std::string& body)
 {
     const size_t slash = path.find('/');
     const std::string head = path.substr(0, slash);
@@ -318,7 +337,7 @@ AgentService::Answer AgentService::Route(const std::string& method, const std::s
 AgentService::Answer AgentService::AgentState()
 {
     const double elapsed = std::chrono::duration<double>(Clock::now() - m_started).count();
-    const ToolsSpec& tools = m_scenario.tools;
+    const ScenarioTools& tools = m_scenario.tools;
     int state = STATE_COMPLETE;
     int error = 0;
     double progress = 100.0;
@@ -355,9 +374,9 @@ AgentService::Answer AgentService::DownloadStatistics()
             auto found = m_jobs.find(kind + uid);
             if (found == m_jobs.end())
                 continue;
-            for (size_t i = 0; i < found->second.spec.stages.size(); ++i)
+            for (size_t i = 0; i < found->second.plan.stages.size(); ++i)
             {
-                total += static_cast<double>(found->second.spec.stages[i].size);
+                total += static_cast<double>(found->second.plan.stages[i].size);
                 downloaded += static_cast<double>(found->second.done[i]);
             }
             rate += found->second.rate;
@@ -383,7 +402,8 @@ int AgentService::CheckFolder(const std::string& folder, bool replace) const
     if (folder.empty() || folder.find_first_of("*><|?\"") != std::string::npos || folder.front() != '/')
         return FOLDER_INVALID;
     const fs::path target = fs::path(folder).lexically_normal();
-    if (!WithinFolder(target, m_paths.installRoot) || target == fs::path(m_paths.installRoot).lexically_normal())
+    if (!WithinFolder(target, m_paths.installRoot) ||
+        target == fs::path(m_paths.installRoot).lexically_normal())
         return FOLDER_INVALID;
     std::error_code error;
     if (fs::is_directory(target, error) && !fs::is_empty(target, error) && !replace)
@@ -393,17 +413,14 @@ int AgentService::CheckFolder(const std::string& folder, bool replace) const
     return 0;
 }
 
-Json AgentService::Form(const ProductSpec& spec, ProductState& product, int folderError, int folderWarning)
+Json AgentService::Form(const ScenarioProduct& plan, ProductState& product, int folderError,
+                        int folderWarning)
 {
-    const std::string defaultDir = spec.defaultDir.empty() ? m_paths.installRoot : spec.defaultDir;
-    Json gameDir{{"required_space", spec.requiredSpace},
-                 {"default", defaultDir},
-                 {"dirname", spec.dirname},
-                 {"game_dir", product.chosenDir},
-                 {"error", folderError},
-                 {"warning", folderWarning}};
-    Json language{{"default", spec.defaultLanguages},
-                  {"list", spec.languages},
+    const std::string defaultDir = plan.defaultDir.empty() ? m_paths.installRoot : plan.defaultDir;
+    Json gameDir{{"required_space", plan.requiredSpace}, {"default", defaultDir}, {"dirname", plan.dirname},
+                 {"game_dir", product.chosenDir},        {"error", folderError},  {"warning", folderWarning}};
+    Json language{{"default", plan.defaultLanguages},
+                  {"list", plan.languages},
                   {"language", product.selectedLanguages}};
     return Json{{"game_dir", gameDir}, {"language", language}};
 }
@@ -415,32 +432,32 @@ AgentService::Answer AgentService::InstallForm(const std::string& body)
         return Answer{400, JsonText(Json{{"error", 400}})};
     const std::string uid = TextMember(request, "uid");
     std::lock_guard<std::mutex> guard(m_lock);
-    auto specAt = m_scenario.products.find(uid);
-    if (specAt == m_scenario.products.end())
+    auto planAt = m_scenario.products.find(uid);
+    if (planAt == m_scenario.products.end())
         return Answer{404, JsonText(Json{{"error", 404}})};
-    const ProductSpec& spec = specAt->second;
+    const ScenarioProduct& plan = planAt->second;
     ProductState& product = m_products[uid];
 
     if (request.contains("install_dir") && !request.contains("config"))
         return FolderCheck(uid, TextMember(request, "install_dir"));
 
-    if (spec.formStatus > 399)
-        return Answer{spec.formStatus, JsonText(Json{{"error", spec.formError}})};
+    if (plan.formStatus > 399)
+        return Answer{plan.formStatus, JsonText(Json{{"error", plan.formError}})};
 
     if (request.contains("blob_url"))
     {
         const std::string blob = TextMember(request, "blob_url");
         // The install data must come from where the version service said.
-        if (!spec.installDataUrl.empty())
+        if (!plan.installDataUrl.empty())
         {
-            std::string expected = spec.installDataUrl;
+            std::string expected = plan.installDataUrl;
             const size_t at = expected.find("{port}");
             if (at != std::string::npos)
                 expected.replace(at, 6, std::to_string(m_port));
             if (blob.compare(0, expected.size(), expected) != 0)
                 return Answer{400, JsonText(Json{{"error", 902}})};
         }
-        return Answer{200, JsonText(Json{{"form", Form(spec, product, 0, 0)}})};
+        return Answer{200, JsonText(Json{{"form", Form(plan, product, 0, 0)}})};
     }
 
     const Json config = request.contains("config") ? request.at("config") : Json();
@@ -451,8 +468,8 @@ AgentService::Answer AgentService::InstallForm(const std::string& body)
     if (form.contains("tome_path"))
     {
         const std::string tome = TextMember(form.at("tome_path"), "tome_path");
-        Json answer = Form(spec, product, 0, 0);
-        answer["tome_path"] = Json{{"error", spec.tomePathError}, {"tome_path", tome}};
+        Json answer = Form(plan, product, 0, 0);
+        answer["tome_path"] = Json{{"error", plan.tomePathError}, {"tome_path", tome}};
         return Answer{200, JsonText(Json{{"form", answer}})};
     }
 
@@ -463,14 +480,15 @@ AgentService::Answer AgentService::InstallForm(const std::string& body)
         eula = form.at("eula").at("eula").get<bool>();
     if (form.contains("language") && form.at("language").is_object())
     {
-        const Json& list = form.at("language").contains("language") ? form.at("language").at("language") : Json();
+        const Json& list =
+            form.at("language").contains("language") ? form.at("language").at("language") : Json();
         if (!list.is_array())
             return Answer{400, JsonText(Json{{"error", 400}})};
         std::vector<std::string> selected;
         for (const Json& item : list)
         {
-            if (!item.is_string() ||
-                std::find(spec.languages.begin(), spec.languages.end(), item.get<std::string>()) == spec.languages.end())
+            if (!item.is_string() || std::find(plan.languages.begin(), plan.languages.end(),
+                                               item.get<std::string>()) == plan.languages.end())
                 return Answer{400, JsonText(Json{{"error", 400}})};
             selected.push_back(item.get<std::string>());
         }
@@ -486,23 +504,23 @@ AgentService::Answer AgentService::InstallForm(const std::string& body)
         product.chosenDir = folder;
     }
     if (!eula)
-        return Answer{200, JsonText(Json{{"form", Form(spec, product, folderError, 0)}})};
+        return Answer{200, JsonText(Json{{"form", Form(plan, product, folderError, 0)}})};
 
     // The ticket: start installing when the folder is fine.
     if (!form.contains("game_dir"))
         folderError = FOLDER_INVALID;
     if (folderError != 0 || m_jobs.count("install/" + uid) != 0)
-        return Answer{200, JsonText(Json{{"form", Form(spec, product, folderError ? folderError : 409, 0)}})};
+        return Answer{200, JsonText(Json{{"form", Form(plan, product, folderError ? folderError : 409, 0)}})};
     Job job;
     job.kind = JobKind::install;
     job.uid = uid;
-    job.spec = spec.install;
+    job.plan = plan.install;
     job.start = Clock::now();
     job.gameDir = fs::path(product.chosenDir).lexically_normal().string();
-    job.done.assign(job.spec.stages.size(), 0);
+    job.done.assign(job.plan.stages.size(), 0);
     m_jobs["install/" + uid] = job;
     Evaluate(m_jobs["install/" + uid]);
-    return Answer{202, JsonText(Json{{"form", Form(spec, product, 0, 0)}})};
+    return Answer{202, JsonText(Json{{"form", Form(plan, product, 0, 0)}})};
 }
 
 // Called with the lock held.
@@ -537,7 +555,7 @@ void AgentService::Evaluate(Job& job)
     if (job.kind == JobKind::client)
     {
         const double t = std::chrono::duration<double>(Clock::now() - job.start).count();
-        const ClientSpec& client = m_scenario.client;
+        const ScenarioClientUpdate& client = m_scenario.client;
         if (t >= client.seconds)
         {
             if (client.failState != 0)
@@ -557,12 +575,12 @@ void AgentService::Evaluate(Job& job)
         return;
     }
     double e = std::chrono::duration<double>(Clock::now() - job.start).count();
-    const EventSpec* active = nullptr;
-    std::vector<const EventSpec*> events;
-    for (const EventSpec& event : job.spec.events)
+    const ScenarioEvent* active = nullptr;
+    std::vector<const ScenarioEvent*> events;
+    for (const ScenarioEvent& event : job.plan.events)
         events.push_back(&event);
     std::stable_sort(events.begin(), events.end(), [](auto* a, auto* b) { return a->at < b->at; });
-    for (const EventSpec* event : events)
+    for (const ScenarioEvent* event : events)
     {
         if (e < event->at)
             break;
@@ -584,9 +602,9 @@ void AgentService::Evaluate(Job& job)
     double remaining = e;
     job.rate = 0.0;
     bool all = true;
-    for (size_t i = 0; i < job.spec.stages.size(); ++i)
+    for (size_t i = 0; i < job.plan.stages.size(); ++i)
     {
-        const StageSpec& stage = job.spec.stages[i];
+        const ScenarioStage& stage = job.plan.stages[i];
         const double need = static_cast<double>(stage.size) / stage.bytesPerSecond;
         if (remaining >= need)
         {
@@ -602,9 +620,9 @@ void AgentService::Evaluate(Job& job)
                 job.rate = stage.bytesPerSecond;
         }
     }
-    const size_t playableStage = job.spec.stages.size() < 2 ? job.spec.stages.size() : 2;
+    const size_t playableStage = job.plan.stages.size() < 2 ? job.plan.stages.size() : 2;
     size_t finished = 0;
-    while (finished < job.done.size() && job.done[finished] == job.spec.stages[finished].size)
+    while (finished < job.done.size() && job.done[finished] == job.plan.stages[finished].size)
         ++finished;
     job.playable = finished >= playableStage;
     WriteStageFiles(job);
@@ -624,15 +642,15 @@ void AgentService::Evaluate(Job& job)
         job.complete = true;
         job.state = STATE_COMPLETE;
         ProductState& product = m_products[job.uid];
-        product.version = job.spec.versionAfter;
+        product.version = job.plan.versionAfter;
         SaveState();
         return;
     }
     job.state = job.kind == JobKind::update || job.playable ? STATE_UPDATING : STATE_WORKING;
 }
 
-bool AgentService::WriteInstallFile(ProductState& product, const std::string& relative, const std::string& content,
-                                    bool program)
+bool AgentService::WriteInstallFile(ProductState& product, const std::string& relative,
+                                    const std::string& content, bool program)
 {
     const fs::path target = fs::path(product.installDir) / relative;
     if (!WithinFolder(target, m_paths.installRoot))
@@ -644,8 +662,10 @@ bool AgentService::WriteInstallFile(ProductState& product, const std::string& re
         fs::copy_file(m_paths.gameProgram, target, fs::copy_options::overwrite_existing, error);
         if (error)
             return false;
-        fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec, error);
+        fs::permissions(target,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        error);
     }
     else
     {
@@ -662,15 +682,15 @@ bool AgentService::WriteInstallFile(ProductState& product, const std::string& re
 void AgentService::WriteStageFiles(Job& job)
 {
     ProductState& product = m_products[job.uid];
-    const ProductSpec& spec = m_scenario.products[job.uid];
+    const ScenarioProduct& plan = m_scenario.products[job.uid];
     if (job.kind == JobKind::install && product.installDir != job.gameDir)
     {
         product.installDir = job.gameDir;
         product.files.clear();
     }
-    const size_t stages = job.spec.stages.size();
+    const size_t stages = job.plan.stages.size();
     size_t finished = 0;
-    while (finished < stages && job.done[finished] == job.spec.stages[finished].size)
+    while (finished < stages && job.done[finished] == job.plan.stages[finished].size)
         ++finished;
     bool changed = false;
     if (job.kind == JobKind::install && job.stagesWritten == 0 && (finished > 0 || stages == 0))
@@ -686,14 +706,14 @@ void AgentService::WriteStageFiles(Job& job)
         const size_t i = job.stagesWritten++;
         const std::string name = job.kind == JobKind::install
                                      ? "data/stage" + std::to_string(i + 1) + ".dat"
-                                     : "data/update" + std::to_string(job.spec.versionAfter) + "-" +
+                                     : "data/update" + std::to_string(job.plan.versionAfter) + "-" +
                                            std::to_string(i + 1) + ".dat";
-        WriteInstallFile(product, name, spec.name + " stage " + std::to_string(i + 1) + "\n", false);
+        WriteInstallFile(product, name, plan.name + " stage " + std::to_string(i + 1) + "\n", false);
         changed = true;
     }
     if (job.kind == JobKind::install && job.playable && !product.installed)
     {
-        WriteInstallFile(product, spec.executable, std::string(), true);
+        WriteInstallFile(product, plan.executable, std::string(), true);
         product.installed = true;
         changed = true;
     }
@@ -737,9 +757,10 @@ AgentService::Answer AgentService::Progress(const std::string& key)
             return Answer{404, "{}"};
         Job& job = found->second;
         Evaluate(job);
-        const ClientSpec& client = m_scenario.client;
+        const ScenarioClientUpdate& client = m_scenario.client;
         const double t = std::chrono::duration<double>(Clock::now() - job.start).count();
-        const double progress = job.complete ? 100.0 : std::floor(std::min(1.0, t / std::max(client.seconds, 1e-3)) * 100.0);
+        const double progress =
+            job.complete ? 100.0 : std::floor(std::min(1.0, t / std::max(client.seconds, 1e-3)) * 100.0);
         Json answer{{"state", job.state},
                     {"error", job.error},
                     {"progress", progress},
@@ -755,19 +776,19 @@ AgentService::Answer AgentService::Progress(const std::string& key)
     Json thresholds = Json::array(), downloadCurrent = Json::array(), downloadTotal = Json::array(),
          updateCurrent = Json::array(), updateTotal = Json::array();
     double total = 0, done = 0;
-    for (const StageSpec& stage : job.spec.stages)
+    for (const ScenarioStage& stage : job.plan.stages)
         total += static_cast<double>(stage.size);
     double cumulative = 0;
-    for (size_t i = 0; i < job.spec.stages.size(); ++i)
+    for (size_t i = 0; i < job.plan.stages.size(); ++i)
     {
-        const double size = static_cast<double>(job.spec.stages[i].size);
+        const double size = static_cast<double>(job.plan.stages[i].size);
         cumulative += size;
         done += static_cast<double>(job.done[i]);
         thresholds.push_back(total > 0 ? std::round(cumulative / total * 100.0) : 100.0);
         downloadCurrent.push_back(job.done[i]);
-        downloadTotal.push_back(job.spec.stages[i].size);
+        downloadTotal.push_back(job.plan.stages[i].size);
         updateCurrent.push_back(job.done[i]);
-        updateTotal.push_back(job.spec.stages[i].size);
+        updateTotal.push_back(job.plan.stages[i].size);
     }
     const double progress = job.complete ? 100.0 : (total > 0 ? std::floor(done / total * 100.0) : 0.0);
     Json answer{{"state", job.state},
@@ -814,7 +835,7 @@ AgentService::Answer AgentService::Cancel(const std::string& key)
         job.cancelStart = Clock::now();
     }
     const double t = std::chrono::duration<double>(Clock::now() - job.cancelStart).count();
-    if (t < job.spec.cancelSeconds)
+    if (t < job.plan.cancelSeconds)
         return Answer{202, "{}"};
     // A cancelled install leaves nothing behind; a cancelled update keeps
     // the game as it was.
@@ -834,7 +855,8 @@ AgentService::Answer AgentService::Presence(const std::string& uid)
     auto found = m_products.find(uid);
     if (found == m_products.end() || !found->second.installed)
         return Answer{404, "{}"};
-    Json answer{{"uid", uid}, {"current_version", found->second.version}, {"install_dir", found->second.installDir}};
+    Json answer{
+        {"uid", uid}, {"current_version", found->second.version}, {"install_dir", found->second.installDir}};
     return Answer{200, JsonText(answer)};
 }
 
@@ -885,8 +907,8 @@ AgentService::Answer AgentService::StartUpdate(const std::string& body)
         m_jobs["update/client"] = job;
         return Answer{200, JsonText(ok)};
     }
-    auto specAt = m_scenario.products.find(uid);
-    if (specAt == m_scenario.products.end())
+    auto planAt = m_scenario.products.find(uid);
+    if (planAt == m_scenario.products.end())
         return Answer{404, JsonText(Json{{"error", 404}, {"conflict_uri", ""}})};
     ProductState& product = m_products[uid];
     std::error_code error;
@@ -901,11 +923,11 @@ AgentService::Answer AgentService::StartUpdate(const std::string& body)
         job.uid = uid;
         job.start = Clock::now();
         job.gameDir = product.installDir;
-        if (specAt->second.update && product.version < specAt->second.update->versionAfter)
-            job.spec = *specAt->second.update;
+        if (planAt->second.update && product.version < planAt->second.update->versionAfter)
+            job.plan = *planAt->second.update;
         else
-            job.spec.versionAfter = product.version; // nothing to do
-        job.done.assign(job.spec.stages.size(), 0);
+            job.plan.versionAfter = product.version; // nothing to do
+        job.done.assign(job.plan.stages.size(), 0);
         m_jobs["update/" + uid] = job;
         Evaluate(m_jobs["update/" + uid]);
     }
@@ -919,27 +941,29 @@ AgentService::Answer AgentService::Launch(const std::string& body)
         return Answer{400, JsonText(Json{{"error", 400}, {"conflict_uri", ""}})};
     const std::string uid = TextMember(request, "uid");
     std::lock_guard<std::mutex> guard(m_lock);
-    auto specAt = m_scenario.products.find(uid);
-    if (specAt == m_scenario.products.end())
+    auto planAt = m_scenario.products.find(uid);
+    if (planAt == m_scenario.products.end())
         return Answer{404, JsonText(Json{{"error", 911}, {"conflict_uri", ""}})};
-    const ProductSpec& spec = specAt->second;
+    const ScenarioProduct& plan = planAt->second;
     ProductState& product = m_products[uid];
     if (GameRunning(product))
         return Answer{409, JsonText(Json{{"error", 409}, {"conflict_uri", "/gamesession/" + uid}})};
     if (product.conflictPending)
-        return Answer{409, JsonText(Json{{"error", spec.launch.error}, {"conflict_uri", spec.launch.conflictUri}})};
-    if (spec.launch.status < 200 || spec.launch.status > 299)
+        return Answer{
+            409, JsonText(Json{{"error", plan.launch.error}, {"conflict_uri", plan.launch.conflictUri}})};
+    if (plan.launch.status < 200 || plan.launch.status > 299)
     {
-        if (spec.launch.status != 409)
-            return Answer{spec.launch.status, JsonText(Json{{"error", spec.launch.error}, {"conflict_uri", ""}})};
+        if (plan.launch.status != 409)
+            return Answer{plan.launch.status,
+                          JsonText(Json{{"error", plan.launch.error}, {"conflict_uri", ""}})};
     }
-    const fs::path program = fs::path(product.installDir) / spec.executable;
+    const fs::path program = fs::path(product.installDir) / plan.executable;
     std::error_code error;
     if (!product.installed || !fs::is_regular_file(program, error))
         return Answer{404, JsonText(Json{{"error", 911}, {"conflict_uri", ""}})};
     const std::string programText = program.string();
-    const std::string nameArgument = "--name=" + spec.name;
-    const std::string secondsArgument = "--seconds=" + std::to_string(spec.playSeconds);
+    const std::string nameArgument = "--name=" + plan.name;
+    const std::string secondsArgument = "--seconds=" + std::to_string(plan.playSeconds);
     std::vector<char*> argv{const_cast<char*>(programText.c_str()), const_cast<char*>(nameArgument.c_str()),
                             const_cast<char*>(secondsArgument.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
@@ -998,12 +1022,12 @@ AgentService::Answer AgentService::VersionRecord(const std::string& body)
     const std::string program = body.substr(open.size(), end - open.size());
     std::string address;
     bool known = false;
-    for (const auto& [uid, spec] : m_scenario.products)
+    for (const auto& [uid, plan] : m_scenario.products)
     {
-        if (spec.versionProgram != program)
+        if (plan.versionProgram != program)
             continue;
         known = true;
-        address = spec.installDataUrl;
+        address = plan.installDataUrl;
         const size_t at = address.find("{port}");
         if (at != std::string::npos)
             address.replace(at, 6, std::to_string(m_port));
@@ -1022,8 +1046,8 @@ AgentService::Answer AgentService::VersionRecord(const std::string& body)
 // resolves it.
 void AgentService::ConflictDeleted(const std::string& path)
 {
-    for (auto& [uid, spec] : m_scenario.products)
-        if (!spec.launch.conflictUri.empty() && spec.launch.conflictUri == path)
+    for (auto& [uid, plan] : m_scenario.products)
+        if (!plan.launch.conflictUri.empty() && plan.launch.conflictUri == path)
             m_products[uid].conflictPending = false;
 }
 

@@ -23,11 +23,11 @@ namespace StandIn
 
 struct ServicePaths
 {
-    std::string agentFolder;  // where Agent.exe lies
-    std::string recordFile;   // the request record
-    std::string stateFile;    // products installed by earlier runs
-    std::string gameProgram;  // the stand-in game copied into installs
-    std::string installRoot;  // the only place installs may write to
+    std::string agentFolder; // where Agent.exe lies
+    std::string recordFile;  // the request record
+    std::string stateFile;   // products installed by earlier runs
+    std::string gameProgram; // the stand-in game copied into installs
+    std::string installRoot; // the only place installs may write to
 };
 
 class AgentService
@@ -58,7 +58,7 @@ private:
     {
         JobKind kind = JobKind::install;
         std::string uid;
-        JobSpec spec;
+        ScenarioJob plan;
         Clock::time_point start;
         std::string gameDir;
         // Evaluated state.
@@ -85,7 +85,7 @@ private:
         std::vector<std::string> files; // written by installs, relative to installDir
         std::string chosenDir;          // the folder of the last form
         std::vector<std::string> selectedLanguages;
-        bool conflictPending = false;   // the launch conflict of the scenario
+        bool conflictPending = false; // the launch conflict of the scenario
         pid_t gamePid = 0;
     };
 
@@ -115,7 +115,7 @@ private:
     Answer SetOptions(const std::string& body);
     Answer VersionRecord(const std::string& body);
 
-    Json Form(const ProductSpec& spec, ProductState& product, int folderError, int folderWarning);
+    Json Form(const ScenarioProduct& plan, ProductState& product, int folderError, int folderWarning);
     int CheckFolder(const std::string& folder, bool replace) const;
     void Evaluate(Job& job);
     void WriteStageFiles(Job& job);
@@ -138,7 +138,7 @@ private:
     std::mutex m_lock; // guards everything below and the record file
     std::map<std::string, ProductState> m_products;
     std::map<std::string, Job> m_jobs; // "install/<uid>", "update/<uid>"
-    std::map<size_t, int> m_faultHits;  // per fault: matching requests seen
+    std::map<size_t, int> m_faultHits; // per fault: matching requests seen
     bool m_stopping = false;
     bool m_stopRequested = false; // DELETE "agent" was answered
     Clock::time_point m_stopAt;

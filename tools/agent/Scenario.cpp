@@ -13,12 +13,12 @@ template <class T> void Read(const Json& object, const char* key, T& into)
         into = object.at(key).get<T>();
 }
 
-std::vector<StageSpec> ReadStages(const Json& list)
+std::vector<ScenarioStage> ReadStages(const Json& list)
 {
-    std::vector<StageSpec> stages;
+    std::vector<ScenarioStage> stages;
     for (const Json& item : list)
     {
-        StageSpec stage;
+        ScenarioStage stage;
         Read(item, "size", stage.size);
         Read(item, "speed", stage.bytesPerSecond);
         if (stage.size < 0 || stage.bytesPerSecond <= 0.0)
@@ -30,16 +30,16 @@ std::vector<StageSpec> ReadStages(const Json& list)
     return stages;
 }
 
-JobSpec ReadJob(const Json& object)
+ScenarioJob ReadJob(const Json& object)
 {
-    JobSpec job;
+    ScenarioJob job;
     if (object.contains("stages"))
         job.stages = ReadStages(object.at("stages"));
     if (object.contains("events"))
     {
         for (const Json& item : object.at("events"))
         {
-            EventSpec event;
+            ScenarioEvent event;
             Read(item, "at", event.at);
             Read(item, "state", event.state);
             Read(item, "error", event.error);
@@ -55,9 +55,9 @@ JobSpec ReadJob(const Json& object)
     return job;
 }
 
-ProductSpec ReadProduct(const std::string& uid, const Json& object)
+ScenarioProduct ReadProduct(const std::string& uid, const Json& object)
 {
-    ProductSpec product;
+    ScenarioProduct product;
     product.uid = uid;
     product.name = uid;
     Read(object, "name", product.name);
@@ -127,7 +127,8 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
         }
         if (root.contains("options"))
         {
-            for (const char* key : {"p2penable", "ignorespeedtest", "backfillwhileplaying", "backfillafterquitting"})
+            for (const char* key :
+                 {"p2penable", "ignorespeedtest", "backfillwhileplaying", "backfillafterquitting"})
                 if (root.at("options").contains(key))
                     scenario.options[key] = root.at("options").at(key).get<bool>();
         }
@@ -141,7 +142,7 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
         if (root.contains("faults"))
             for (const Json& item : root.at("faults"))
             {
-                FaultSpec fault;
+                ScenarioFault fault;
                 Read(item, "method", fault.method);
                 Read(item, "path", fault.path);
                 Read(item, "from", fault.from);
@@ -150,6 +151,7 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
                 Read(item, "delay_ms", fault.delayMs);
                 Read(item, "status", fault.status);
                 Read(item, "body", fault.body);
+                Read(item, "location", fault.location);
                 if (fault.kind != "delay" && fault.kind != "silent" && fault.kind != "drop" &&
                     fault.kind != "garbage" && fault.kind != "status")
                     throw std::invalid_argument("unknown fault kind \"" + fault.kind + "\"");

@@ -17,7 +17,7 @@ namespace StandIn
 using Json = nlohmann::ordered_json;
 
 // One download stage: the bytes it reports and how fast they arrive.
-struct StageSpec
+struct ScenarioStage
 {
     int64_t size = 0;
     double bytesPerSecond = 1.0;
@@ -27,7 +27,7 @@ struct StageSpec
 // An event with a duration impedes the job for that long (progress pauses,
 // the state and error are reported meanwhile); one without ends the job as
 // failed with that state and error.
-struct EventSpec
+struct ScenarioEvent
 {
     double at = 0.0;
     int state = 0;
@@ -38,22 +38,22 @@ struct EventSpec
 };
 
 // An install or an update of one product.
-struct JobSpec
+struct ScenarioJob
 {
-    std::vector<StageSpec> stages;
-    std::vector<EventSpec> events;
+    std::vector<ScenarioStage> stages;
+    std::vector<ScenarioEvent> events;
     double cancelSeconds = 1.0; // a cancel stays under way (202) this long
     int versionAfter = 1;       // the game's version once the job completed
 };
 
-struct LaunchSpec
+struct ScenarioLaunch
 {
-    int status = 200;       // the answer to a launch that starts the game
-    int error = 0;          // its "error"
+    int status = 200;        // the answer to a launch that starts the game
+    int error = 0;           // its "error"
     std::string conflictUri; // with status 409: the conflict reported until it is deleted
 };
 
-struct ProductSpec
+struct ScenarioProduct
 {
     std::string uid;
     std::string name;           // shown by the stand-in game
@@ -64,21 +64,21 @@ struct ProductSpec
     int64_t requiredSpace = 0;
     std::vector<std::string> defaultLanguages{"enUS"};
     std::vector<std::string> languages{"enUS"};
-    int formStatus = 200;      // above 399: the install form is refused with that status
-    int formError = 0;         // "error" of a refused install form
-    int tomePathError = 0;     // "tome_path" section error of the archive form
-    bool installed = false;    // installed when the agent first starts
-    std::string installDir;    // where, when installed
+    int formStatus = 200;   // above 399: the install form is refused with that status
+    int formError = 0;      // "error" of a refused install form
+    int tomePathError = 0;  // "tome_path" section error of the archive form
+    bool installed = false; // installed when the agent first starts
+    std::string installDir; // where, when installed
     int currentVersion = 1;
-    JobSpec install;
-    std::optional<JobSpec> update; // none: an update finds nothing to do
-    LaunchSpec launch;
-    double playSeconds = 5.0;  // how long the game runs without a display
+    ScenarioJob install;
+    std::optional<ScenarioJob> update; // none: an update finds nothing to do
+    ScenarioLaunch launch;
+    double playSeconds = 5.0; // how long the game runs without a display
     std::string executable = "StandInGame";
 };
 
 // The launcher's own update, watched as "update/client".
-struct ClientSpec
+struct ScenarioClientUpdate
 {
     double seconds = 0.0;
     bool critical = false;
@@ -88,7 +88,7 @@ struct ClientSpec
 };
 
 // The agent's own tools update, reported by GET "agent".
-struct ToolsSpec
+struct ScenarioTools
 {
     double seconds = 0.0;
     int failState = 0; // 400..999 or 1200..1299: the tools update failed
@@ -98,29 +98,33 @@ struct ToolsSpec
 // A deliberate misbehaviour on matching requests. Kinds: "delay" (answers
 // after delay_ms), "silent" (never answers while the agent runs), "drop"
 // (sends the headers and closes the connection), "garbage" (200 with a body
-// that is not JSON), "status" (answers status with body).
-struct FaultSpec
+// that is not JSON), "status" (answers status with body, and a Location
+// header when "location" is given).
+struct ScenarioFault
 {
-    std::string method;   // empty: any
-    std::string path;     // the request path without its leading '/'
-    int from = 1;         // the first matching request it hits (1-based)
-    int count = 1;        // how many (0: every one from then on)
+    std::string method; // empty: any
+    std::string path;   // the request path without its leading '/'
+    int from = 1;       // the first matching request it hits (1-based)
+    int count = 1;      // how many (0: every one from then on)
     std::string kind;
     int delayMs = 0;
     int status = 500;
     std::string body;
+    std::string location;
 };
 
 struct Scenario
 {
     std::string version = "1.0.0.1";
     std::string installRoot; // empty: <common app data>/Games
-    ToolsSpec tools;
-    ClientSpec client;
-    Json options = Json{{"p2penable", true}, {"ignorespeedtest", false}, {"backfillwhileplaying", true},
+    ScenarioTools tools;
+    ScenarioClientUpdate client;
+    Json options = Json{{"p2penable", true},
+                        {"ignorespeedtest", false},
+                        {"backfillwhileplaying", true},
                         {"backfillafterquitting", true}};
-    std::map<std::string, ProductSpec> products;
-    std::vector<FaultSpec> faults;
+    std::map<std::string, ScenarioProduct> products;
+    std::vector<ScenarioFault> faults;
 };
 
 // Reads a scenario text; false with a reason when it is not a usable one.

@@ -97,8 +97,8 @@ int main(int argc, char** argv)
     const fs::path folder = self.parent_path();
 
     const char* scenarioVariable = std::getenv("TAVRENIK_AGENT_SCENARIO");
-    const fs::path scenarioPath = scenarioVariable && *scenarioVariable ? fs::path(scenarioVariable)
-                                                                        : folder / "scenario.json";
+    const fs::path scenarioPath =
+        scenarioVariable && *scenarioVariable ? fs::path(scenarioVariable) : folder / "scenario.json";
     bool ok = false;
     const std::string scenarioText = ReadFile(scenarioPath, ok);
     if (!ok)
@@ -117,7 +117,8 @@ int main(int argc, char** argv)
     StandIn::ServicePaths paths;
     paths.agentFolder = folder.string();
     const char* recordVariable = std::getenv("TAVRENIK_AGENT_RECORD");
-    paths.recordFile = recordVariable && *recordVariable ? recordVariable : (folder / "requests.log").string();
+    paths.recordFile =
+        recordVariable && *recordVariable ? recordVariable : (folder / "requests.log").string();
     paths.stateFile = (folder / "Agent.state.json").string();
     paths.gameProgram = (folder / "StandInGame").string();
     fs::path root = scenario.installRoot.empty() ? CommonAppData() / "Games" : fs::path(scenario.installRoot);

@@ -1,7 +1,8 @@
 // The stand-in game: a plain window with the product's name when a display
 // is there, else a process that runs for a set time. Arguments:
 // "--name=<product name>", "--seconds=<s>" (0: until the window is closed;
-// without a display 0 means 10 s).
+// without a display 0 means 10 s), "--screenshot=<png>" (with a display:
+// save a picture of the window once shown, then end).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -30,6 +31,7 @@ bool HasDisplay()
 int main(int argc, char** argv)
 {
     std::string name = "Game";
+    std::string screenshot;
     double seconds = 0.0;
     for (int i = 1; i < argc; ++i)
     {
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
             name = argument.substr(7);
         else if (argument.rfind("--seconds=", 0) == 0)
             seconds = std::atof(argument.c_str() + 10);
+        else if (argument.rfind("--screenshot=", 0) == 0)
+            screenshot = argument.substr(13);
     }
     const bool display = HasDisplay();
     if (!display && seconds <= 0.0)
@@ -54,6 +58,17 @@ int main(int argc, char** argv)
         window->setStyleSheet("QLabel { background: #101820; color: #e8d8a0; font-size: 32px; }");
         window->resize(640, 360);
         window->show();
+        if (!screenshot.empty())
+        {
+            QLabel* shown = window.get();
+            QTimer::singleShot(300, app.get(),
+                               [shown, screenshot]
+                               {
+                                   const bool saved =
+                                       shown->grab().save(QString::fromStdString(screenshot), "PNG");
+                                   QCoreApplication::exit(saved ? 0 : 1);
+                               });
+        }
     }
     else
     {

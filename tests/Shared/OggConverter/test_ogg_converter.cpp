@@ -104,6 +104,7 @@ TEST(OggConverter, FailuresLeaveTheOutputAlone)
         {"not Ogg", QByteArray("RIFF....WAVEfmt this is not an Ogg file at all")},
         {"cut after the first page", stereo.left(60)},
         {"chained parts of 22050 and 11025 Hz", chained},
+        {"six channels", SoundTest::ReadFile(SoundTest::MediaPath("Surround.ogg"))},
     };
     for (const Case& c : cases)
     {

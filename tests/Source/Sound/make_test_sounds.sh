@@ -23,13 +23,15 @@ oggenc -Q -q 3 -o Mono11025.ogg mono11.wav
 sox -n -r 44100 -b 16 -c 2 stereo.wav synth 1.5 sine 300 sine 700 vol 0.5
 oggenc -Q -q 5 -o Stereo44100.ogg stereo.wav
 cat Mono22050.ogg Mono11025.ogg >Chained.ogg
+sox -n -r 22050 -b 16 -c 6 six.wav synth 0.2 sine 440 vol 0.5
+oggenc -Q -q 2 -o Surround.ogg six.wav
 # A compressed interface sound: only Converted.ogg exists, no Converted.wav.
 sox -n -r 22050 -b 16 -c 2 converted.wav synth 0.4 sine 880 vol 0.5
 oggenc -Q -q 4 -o Converted.ogg converted.wav
 # Not a sound at all.
 printf 'not a wave file at all' >Broken.wav
 printf 'OggS but not really' >Broken.ogg
-rm -f music.wav mono.wav mono11.wav stereo.wav converted.wav
+rm -f music.wav mono.wav mono11.wav stereo.wav converted.wav six.wav
 
 {
   echo '<RCC><qresource prefix="/">'

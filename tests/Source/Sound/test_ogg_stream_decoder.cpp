@@ -133,7 +133,7 @@ TEST_F(OggStreamDecoderTest, RefusesWhatItCannotPlay)
 {
     OpenDevice();
     for (const char* media : {"SlowVideo.ogg", "Video444.ogg", "WideVideo.ogg", "Broken.ogg", "Tone.wav",
-                              "Missing.ogg"})
+                              "Missing.ogg", "Surround.ogg"})
         EXPECT_EQ(Open(media), nullptr) << media;
     EXPECT_EQ(OggStreamDecoder::Create(nullptr), nullptr);
 }

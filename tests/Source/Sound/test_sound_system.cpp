@@ -354,6 +354,18 @@ TEST_F(SoundSystemTest, StopEndsTimedPlaysAndLeavesPlainOnesAlone)
     SoundStop(":Unknown.ogg");
 }
 
+// Stopped while its worker still waits out the delay: the worker ends
+// without playing, and the sound can be played again.
+TEST_F(SoundSystemTest, AnOggSoundStoppedBeforeItStartsEndsItsWorker)
+{
+    SoundPlayEx(":Stereo44100.ogg", false, false, 200, 0, 0, 0, 70, 70, 70);
+    SoundStop(":Stereo44100.ogg");
+    SleepMs(400);
+    EXPECT_EQ(log->Count("create-stream"), 0u);
+    SoundPlayEx(":Stereo44100.ogg", false, false, 0, 0, 0, 0, 70, 70, 70);
+    EXPECT_TRUE(WaitForCount("create-stream", 1, -1, 2000));
+}
+
 TEST_F(SoundSystemTest, ShortOggMusicRestartsAfterItFinishedAndLoopsWithOneStreamBuffer)
 {
     SoundPlayEx(":Mono22050.ogg", false, false, 0, 0, 0, 0, 100, 100, 100);
@@ -432,6 +444,29 @@ TEST_F(SoundSystemTest, CallsFromSeveralThreadsAndAShutdownMeetSafely)
     messageThread.join();
     SoundShutdown();
     EXPECT_EQ(log->liveBuffers.load(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// An Ogg fade is stepped every 10 ms: a shorter one is a programming error
+// that the worker reports by the assertion that ends the process.
+TEST(SoundSystemDeathTest, AnOggFadeShorterThanOneStepIsAProgrammingError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SoundTest::EnsureApplication();
+            SoundTest::RegisterTestResources();
+            QWidget window;
+            SoundTest::RecordedSound sound;
+            if (sound.Open(&window))
+                SoundPlayEx(":Music.ogg", false, false, 0, 5, 0, 0, 0, 50, 50);
+            SleepMs(2000);
+        },
+        "Assertion failed: false");
 }
 
 } // namespace

@@ -61,3 +61,24 @@ for name, answer in answers.items():
     write("agent_answer", name, json.dumps(answer, indent=1))
 for name, text in quads.items():
     write("quad", name, text)
+
+
+def record(op, completed=0, code_pick=0, text=b""):
+    """One result record of the flow-dispatch target: kind, op, the current
+    game's uid, then the base fields (code, completed flag, message)."""
+    return bytes([100, op, 1, code_pick, completed, len(text)]) + text
+
+
+flows = {
+    "launcher_course": bytes([0]) + record(13, 0, 0, b"http://v/") + record(15, 1) + record(2, 1)
+    + bytes([5, 5]) + record(10, 1) + bytes([1, 1]) + record(20, 1),
+    "installer_course": bytes([1]) + record(13, 0, 0, b"http://v/") + record(15, 0) + record(14, 0, 0, b"http://b/")
+    + bytes([0, 0]) + record(5, 1) + record(9, 1),
+    "errors": bytes([0]) + bytes([45, 20, 1, 3, 4, 0]) + bytes([52, 7, 1]) + record(20, 0, 17, b"/install/x"),
+    "exit": bytes([0, 4, 4]),
+}
+for name, data in flows.items():
+    path = os.path.join(HERE, "corpus", "flow_dispatch")
+    os.makedirs(path, exist_ok=True)
+    with open(os.path.join(path, name), "wb") as f:
+        f.write(data)

@@ -171,11 +171,12 @@ TEST_F(Agent, InstallPlayAndUninstallForReal)
     EXPECT_EQ(presence->status, 404);
 
     // The install form, for install data from the version service's address.
-    auto form = Post("/install", json{{"monitor_pid", 1},
-                                      {"uid", "game1"},
-                                      {"blob_url", "http://127.0.0.1:" + std::to_string(agent->Port()) +
-                                                       "/data/game1.blob"}}
-                                     .dump());
+    auto form =
+        Post("/install",
+             json{{"monitor_pid", 1},
+                  {"uid", "game1"},
+                  {"blob_url", "http://127.0.0.1:" + std::to_string(agent->Port()) + "/data/game1.blob"}}
+                 .dump());
     ASSERT_EQ(form->status, 200);
     const json offered = json::parse(form->body)["form"];
     EXPECT_EQ(offered["game_dir"]["required_space"], 123456789012);
@@ -204,7 +205,8 @@ TEST_F(Agent, InstallPlayAndUninstallForReal)
 
     for (const char* file : {"StandInGame", "data/stage1.dat", "data/stage2.dat", "data/stage3.dat"})
         EXPECT_TRUE(fs::exists(folder + "/" + file)) << file;
-    EXPECT_EQ(fs::status(folder + "/StandInGame").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    EXPECT_EQ(fs::status(folder + "/StandInGame").permissions() & fs::perms::owner_exec,
+              fs::perms::owner_exec);
     auto present = Get("/game/game1");
     ASSERT_EQ(present->status, 200);
     EXPECT_EQ(json::parse(present->body)["install_dir"], folder);
@@ -283,15 +285,16 @@ TEST_F(Agent, BadInputIsRefusedAndChangesNothing)
     } cases[] = {
         {"malformed JSON", "/install", "{\"uid\": \"game1\", ", 400, -1},
         {"not an object", "/install", "[1,2]", 400, -1},
-        {"unknown uid", "/install", Ticket(root + "/X").replace(Ticket(root + "/X").find("game1"), 5, "nope1"), 404,
-         -1},
+        {"unknown uid", "/install",
+         Ticket(root + "/X").replace(Ticket(root + "/X").find("game1"), 5, "nope1"), 404, -1},
         {"outside the install root", "/install", Ticket("/tmp/elsewhere-standin"), 200, 800},
         {"climbing out of the root", "/install", Ticket(root + "/../escape"), 200, 800},
         {"the root itself", "/install", Ticket(root), 200, 800},
         {"relative folder", "/install", Ticket("Games/X"), 200, 800},
         {"forbidden character", "/install", Ticket(root + "/a|b"), 200, 800},
         {"unknown language", "/install",
-         json{{"uid", "game1"}, {"config", {{"form", {{"language", {{"language", {"xxXX"}}}}}}}}}.dump(), 400, -1},
+         json{{"uid", "game1"}, {"config", {{"form", {{"language", {{"language", {"xxXX"}}}}}}}}}.dump(), 400,
+         -1},
         {"launch of unknown uid", "/gamesession", "{\"uid\":\"nope\"}", 404, -1},
         {"launch not installed", "/gamesession", "{\"uid\":\"game1\"}", 404, -1},
         {"launch malformed", "/gamesession", "{uid}", 400, -1},
@@ -332,7 +335,8 @@ TEST_F(Agent, BadInputIsRefusedAndChangesNothing)
 
 TEST_F(Agent, EventsImpedeOrFailTheJob)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(FastScenario(R"(, "update": { "stages": [ {"size": 100, "speed": 100} ], "version_after": 2,
+    ASSERT_NO_FATAL_FAILURE(
+        Open(FastScenario(R"(, "update": { "stages": [ {"size": 100, "speed": 100} ], "version_after": 2,
        "events": [ {"at": 0.2, "state": 1101, "error": 1101, "duration": 0.8} ] } )")));
     ASSERT_EQ(Post("/install", Ticket(agent->InstallRoot() + "/G"))->status, 202);
     ASSERT_EQ(PollUntil("/install/game1", 1004)["state"], 1004);
@@ -405,7 +409,8 @@ TEST_F(Agent, FaultsOfTheScenario)
 
 TEST_F(Agent, CancelIsUnderWayThenDoneAndLeavesNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(FastScenario(R"(, "install": { "stages": [ {"size": 1000, "speed": 1000}, {"size": 1000, "speed": 100} ],
+    ASSERT_NO_FATAL_FAILURE(Open(FastScenario(
+        R"(, "install": { "stages": [ {"size": 1000, "speed": 1000}, {"size": 1000, "speed": 100} ],
                           "cancel_seconds": 0.4 } )")));
     const std::string folder = agent->InstallRoot() + "/G";
     ASSERT_EQ(Post("/install", Ticket(folder))->status, 202);
@@ -423,7 +428,8 @@ TEST_F(Agent, CancelIsUnderWayThenDoneAndLeavesNothing)
 
 TEST_F(Agent, LauncherUpdateToolsAndOptions)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(FastScenario("", R"("client_update": {"seconds": 0.3, "critical": true, "applied": true},
+    ASSERT_NO_FATAL_FAILURE(
+        Open(FastScenario("", R"("client_update": {"seconds": 0.3, "critical": true, "applied": true},
                             "tools": {"seconds": 0.3},)")));
     EXPECT_EQ(Get("/update/client")->status, 404);
     ASSERT_EQ(Post("/update", "{\"uid\":\"client\"}")->status, 200);
@@ -448,15 +454,16 @@ TEST_F(Agent, LauncherUpdateToolsAndOptions)
                              {"backfillwhileplaying", false},
                              {"backfillafterquitting", true}}));
     json stats = json::parse(Get("/agent/download")->body)["game1"];
-    for (const char* key : {"total", "completed", "downloaded", "download_rate", "local_address", "public_address",
-                            "p2p_download", "p2p_download_rate", "direct_download", "direct_download_rate",
-                            "uploaded", "upload_rate"})
+    for (const char* key : {"total", "completed", "downloaded", "download_rate", "local_address",
+                            "public_address", "p2p_download", "p2p_download_rate", "direct_download",
+                            "direct_download_rate", "uploaded", "upload_rate"})
         EXPECT_TRUE(stats.contains(key)) << key;
 }
 
 TEST_F(Agent, LaunchConflictUntilItIsDeleted)
 {
-    ASSERT_NO_FATAL_FAILURE(Open(FastScenario(R"(, "installed": true, "install_dir": "/nonexistent", "launch": {"status": 409, "error": 12, "conflict_uri": "/install/game1"} )")));
+    ASSERT_NO_FATAL_FAILURE(Open(FastScenario(
+        R"(, "installed": true, "install_dir": "/nonexistent", "launch": {"status": 409, "error": 12, "conflict_uri": "/install/game1"} )")));
     auto refused = Post("/gamesession", "{\"uid\":\"game1\"}");
     EXPECT_EQ(refused->status, 409);
     EXPECT_EQ(json::parse(refused->body), json({{"error", 12}, {"conflict_uri", "/install/game1"}}));
@@ -473,14 +480,16 @@ TEST_F(Agent, LaunchConflictUntilItIsDeleted)
 TEST_F(Agent, VersionServiceNamesTheInstallData)
 {
     ASSERT_NO_FATAL_FAILURE(Open(FastScenario()));
-    const std::string query = "<version program=\"g1\"><record program=\"Vnet\" component=\"Win\" version=\"1\" />"
-                              "<record program=\"g1\" component=\"Win\" version=\"1\" /></version>";
+    const std::string query =
+        "<version program=\"g1\"><record program=\"Vnet\" component=\"Win\" version=\"1\" />"
+        "<record program=\"g1\" component=\"Win\" version=\"1\" /></version>";
     auto known = client->Post("/version", query, "text/html");
     ASSERT_TRUE(known);
     EXPECT_EQ(known->status, 200);
-    EXPECT_EQ(known->body, "<version program=\"g1\"><record program=\"Vnet\" component=\"Win\" version=\"1\">"
-                           "</record><record program=\"g1\" component=\"Win\" version=\"1\">http://127.0.0.1:" +
-                               std::to_string(agent->Port()) + "/data/</record></version>");
+    EXPECT_EQ(known->body,
+              "<version program=\"g1\"><record program=\"Vnet\" component=\"Win\" version=\"1\">"
+              "</record><record program=\"g1\" component=\"Win\" version=\"1\">http://127.0.0.1:" +
+                  std::to_string(agent->Port()) + "/data/</record></version>");
     auto unknown = client->Post("/version", "<version program=\"zz\"></version>", "text/html");
     EXPECT_EQ(unknown->status, 404);
     EXPECT_EQ(unknown->body.find("program=\"zz\" component"), std::string::npos);
@@ -497,11 +506,29 @@ TEST(StandInGame, RunsForItsTimeWithoutADisplay)
 {
     const std::string program = std::string(STANDIN_AGENT_DIR) + "/StandInGame";
     const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(("QT_QPA_PLATFORM=offscreen '" + program + "' --name=Test --seconds=0.4").c_str());
+    const int status =
+        std::system(("QT_QPA_PLATFORM=offscreen '" + program + "' --name=Test --seconds=0.4").c_str());
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(status, 0);
     EXPECT_GE(took, std::chrono::milliseconds(350));
     EXPECT_LT(took, std::chrono::milliseconds(5000));
+}
+
+TEST(StandInGame, PlainWindowWithTheProductName)
+{
+    const std::string program = std::string(STANDIN_AGENT_DIR) + "/StandInGame";
+    const std::string picture = std::string(TAVRENIK_BINARY_DIR) + "/standin_game.png";
+    std::filesystem::remove(picture);
+    // The X and font libraries keep allocations until exit: no leak check
+    // of the game's process in sanitizer builds.
+    const std::string command =
+        "env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+        program + "' '--name=Morvek III' --screenshot='" + picture + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(picture, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, sizeof(magic));
+    EXPECT_EQ(std::string(magic, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // reference closes the handle and detaches a pthread that nobody joined.
 #include "ThreadInternal.h"
 
+#include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Process.h"
 
 #include <cerrno>
@@ -193,6 +194,8 @@ void StartAsNormal()
 void* PthreadStart(void* argument)
 {
     auto* record = static_cast<ThreadRecord*>(argument);
+    // The crash handler runs on it, also when the thread's own stack is spent.
+    Debug::ThreadSignalStack signalStack;
     record->threadId = Internal::CurrentThreadId();
     StartAsNormal();
     if (record->name[0] != '\0')

@@ -11,6 +11,7 @@
 // work through InstallShutdown once it is linked in.
 #include "Tavrenik/Sys/Using.h"
 
+#include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/File.h"
 #include "Tavrenik/Sys/Log.h"
 #include "Tavrenik/Sys/Memory.h"
@@ -77,6 +78,8 @@ ShutdownFunction CoreShutdown(int item)
 {
     switch (item)
     {
+        case Debug:
+            return &Tavrenik::Debug::ShutdownCrashReport;
         case Inode:
             return &Tavrenik::Inode::Shutdown;
         case File:
