@@ -20,6 +20,13 @@
 #include <utility>
 #include <vector>
 
+namespace System_Vessa
+{
+class AppendLock;
+class ArchiveStore;
+class HandleHolder;
+} // namespace System_Vessa
+
 namespace System_SFile
 {
 
@@ -83,8 +90,18 @@ struct ListOfNames
 class Archive
 {
 public:
+    Archive();
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
     uint32_t handle = 0;
-    std::unique_ptr<ArchiveIO> io; // none for an archive that stands for a folder
+    std::unique_ptr<ArchiveIO> io; // tables and header; none for an archive that stands for a folder
+    // The same file on the I/O stack, through which files' stored bytes move
+    // (counted from the archive start), and the handlers' view of the archive.
+    std::unique_ptr<System_Vessa::HandleHolder> stackFile;
+    std::unique_ptr<System_Vessa::ArchiveStore> store;
+    std::unique_ptr<System_Vessa::AppendLock> appendLock;
     uint32_t baseArchive = 0;
     Tavrenik::Vessa::VsaHeader header{};
     uint64_t archiveOffset = 0;

@@ -93,9 +93,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<ArchiveIO> OpenDiskFile(const char* path, bool writable)
+std::unique_ptr<ArchiveIO> OpenDiskFile(const char* path, bool writable, bool create)
 {
-    const int fd = ::open(path, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int fd = ::open(path, (writable ? O_RDWR : O_RDONLY) | (create ? O_CREAT | O_TRUNC : 0) | O_CLOEXEC, 0644);
     if (fd < 0)
         return nullptr;
     struct stat info;

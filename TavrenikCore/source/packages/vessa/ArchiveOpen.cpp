@@ -4,7 +4,7 @@
 // version and every table's region against the file before anything is
 // read, and registers the archive with one external and one internal
 // reference. A folder stands for an archive whose files are on disk.
-#include "vessa/Archive.h"
+#include "vessa/ArchiveFiles.h"
 
 #include "Tavrenik/Sys/Error.h"
 
@@ -115,6 +115,8 @@ bool OpenArchive(const char* path, uint64_t archiveOffset, uint32_t flags, uint3
     archive->fileSize = fileSize;
     archive->sectorSize = archive->header.SectorSize();
     archive->setFileSize = writable && archiveOffset + archive->header.ArchiveSize() == fileSize;
+    if (!OpenArchiveStack(archive.get()))
+        return Fail(ERROR_NOT_FOUND, "SFileOpenArchive - unable to open file");
     *handle = Register(std::move(archive));
     return true;
 }

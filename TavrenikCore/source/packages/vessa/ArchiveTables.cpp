@@ -112,6 +112,10 @@ bool ReadClassicTables(Archive* archive)
     return true;
 }
 
+// The archive whose tables the calling thread is loading: reading
+// "(attributes)" looks the file up in the tables being loaded.
+thread_local const Archive* t_loading = nullptr;
+
 bool LoadOnce(Archive* archive)
 {
     if (archive->header.hashTableEntries == 0)
@@ -136,11 +140,12 @@ bool LoadOnce(Archive* archive)
         ResetToEmptyTables(archive);
         return false;
     }
-    archive->tablesChanged = false;
-    archive->tablesLoaded.store(true, std::memory_order_release);
+    t_loading = archive;
     if (!State().options.skipAttributes && !ReadAttributeFile(archive))
         std::fprintf(stderr, "Unable to read extra attributes: \"%s\"\n", archive->path.c_str());
+    t_loading = nullptr;
     archive->tablesChanged = false;
+    archive->tablesLoaded.store(true, std::memory_order_release);
     return true;
 }
 
@@ -174,7 +179,8 @@ bool LoadTables(Archive* archive)
     }
     // One load per archive, whichever thread asks first; the others wait
     // for it. A failed load leaves empty tables and is not repeated.
-    std::call_once(archive->tablesOnce, [archive] { LoadOnce(archive); });
+    if (t_loading != archive)
+        std::call_once(archive->tablesOnce, [archive] { LoadOnce(archive); });
     return !archive->hashTable.empty() || archive->m_newHashTable != nullptr;
 }
 
