@@ -120,7 +120,7 @@ TEST(ArchiveWrite, AReopenFindsTheChangesWhole)
     for (const HashEntry& entry : archive->hashTable)
         EXPECT_NE(entry.blockIndex, HASH_ENTRY_DELETED);
     EXPECT_EQ(FindHashSlot(archive->hashTable, "c.txt", 0, 0, true), SLOT_NONE);
-    EXPECT_EQ(archive->header.extBlockTablePos, 0u);
+    EXPECT_EQ(uint64_t{archive->header.extBlockTablePos}, 0u);
     CloseArchiveInternal(archive);
     CloseArchive(handle);
     EXPECT_NE(::access((path + ".writeCacheBackup").c_str(), F_OK), 0) << "the backup goes after a whole write";
@@ -226,7 +226,7 @@ TEST(ArchiveWrite, OffsetsPastFourGigabytes)
         EXPECT_EQ(contents.at("near.txt"), Text("near"));
         ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
         archive = GetArchivePtr(handle, true);
-        EXPECT_NE(archive->header.extBlockTablePos, 0u);
+        EXPECT_NE(uint64_t{archive->header.extBlockTablePos}, 0u);
         CloseArchiveInternal(archive);
         CloseArchive(handle);
     }
