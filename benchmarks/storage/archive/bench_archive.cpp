@@ -5,6 +5,7 @@
 #include "vessa/ArchiveFiles.h"
 
 #include "RatioReporter.h"
+#include "archive/ArchiveFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -55,24 +56,8 @@ std::string Name(size_t index)
 // A new empty archive of version 1 (4 KiB sectors) at path.
 uint32_t NewArchive(const std::string& path)
 {
-    VsaHeader header{};
-    header.version = 1;
-    header.sectorSizeShift = 3;
-    header.hashTableEntries = 4;
-    const auto hash = EncodeHashTable(EmptyHashTable(4), false);
-    header.SetHashTablePos(HEADER_SIZE_V1);
-    header.SetBlockTablePos(HEADER_SIZE_V1 + hash.size());
-    header.SetArchiveSize(HEADER_SIZE_V1 + hash.size());
-    uint8_t bytes[HEADER_SIZE_V3];
-    uint32_t written = 0;
-    WriteHeader(header, bytes, &written);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes, 1, written, out);
-    std::fwrite(hash.data(), 1, hash.size(), out);
-    std::fclose(out);
-    uint32_t handle = 0;
-    OpenArchive(path.c_str(), 0, SFILE_ARCHIVE_WRITE_PERMISSION, &handle);
-    return handle;
+    return ArchiveTest::OpenBytes(path, ArchiveTest::BuildArchive({}, {.version = 1, .hashCount = 4}).bytes,
+                                  SFILE_ARCHIVE_WRITE_PERMISSION);
 }
 
 bool WriteArchive(const std::string& path)

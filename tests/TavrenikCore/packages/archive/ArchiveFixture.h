@@ -9,6 +9,7 @@
 #include "../StorageTestFiles.h"
 #include "Tavrenik/Util/MD5.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -31,6 +32,7 @@ struct Layout
     uint32_t rawChunkSize = 0;
     uint32_t hashCount = 16;
     bool compressTables = false;
+    uint16_t sectorShift = 3; // 4096-byte sectors
 };
 
 struct Built
@@ -60,7 +62,7 @@ inline Built BuildArchive(const std::vector<Entry>& entries, const Layout& layou
     EncodeBlockTable(blocks, layout.compressTables, &block, &ext);
     VsaHeader header{};
     header.version = layout.version;
-    header.sectorSizeShift = 3;
+    header.sectorSizeShift = layout.sectorShift;
     header.hashTableEntries = layout.hashCount;
     header.blockTableEntries = static_cast<uint32_t>(blocks.size());
     header.rawChunkSize = layout.rawChunkSize;
