@@ -129,6 +129,36 @@ std::unique_ptr<SFile> CreateOnDisk(const char* path, uint64_t size)
     return file;
 }
 
+// The sector handlers hold one unpacked unit (a sector, or the whole of a
+// single-sector file) at a time. Its size comes from the archive, so it is
+// allowed only where the stored bytes could plausibly unpack to it: 4096
+// times their size is far beyond what the sector coders reach on real data.
+bool PlausibleExpansion(const BlockEntry& entry, uint32_t sectorSize)
+{
+    if (!(entry.flags & VSA_COMPRESSION_MASK))
+        return true;
+    const uint64_t unit = (entry.flags & VSA_FILE_SINGLESECTOR) ? entry.fileSize : std::min<uint64_t>(entry.fileSize, sectorSize);
+    return unit <= 65536 || unit / 4096 <= entry.storedSize;
+}
+
+// Reads a whole file; the buffer grows as the bytes arrive, so a size an
+// archive claims never sizes an allocation by itself.
+bool ReadAll(SFile* file, std::vector<uint8_t>* out)
+{
+    constexpr uint64_t k_piece = 1 << 20;
+    out->clear();
+    while (out->size() < file->size)
+    {
+        const size_t done = out->size();
+        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(k_piece, file->size - done));
+        out->resize(done + piece);
+        uint32_t read = 0;
+        if (!SFileReadFile(file, out->data() + done, piece, &read) || read != piece)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Archive::Archive() : appendLock(std::make_unique<System_Vessa::AppendLock>()) {}
@@ -173,8 +203,12 @@ std::unique_ptr<SFile> OpenArchivedEntry(Archive* archive, const char* name, uin
     BlockEntry entry;
     if (!archive->stackFile || !GetBlockEntry(archive, blockIndex, &entry) || !(entry.flags & VSA_FILE_EXISTS))
         return nullptr;
-    // A plain file stores exactly its bytes.
-    if (!(openFlags & System_Vessa::OPEN_WRITE) && !(entry.flags & 0x001FFF00) && entry.storedSize != entry.fileSize)
+    // A plain file stores exactly its bytes, and what a file stores lies in
+    // the archive.
+    if (!(openFlags & System_Vessa::OPEN_WRITE) &&
+        ((!(entry.flags & 0x001FFF00) && entry.storedSize != entry.fileSize) ||
+         entry.dataOffset > archive->fileSize || entry.storedSize > archive->fileSize - entry.dataOffset ||
+         !PlausibleExpansion(entry, archive->sectorSize)))
         return nullptr;
     auto file = std::make_unique<SFile>();
     file->stack = System_Vessa::OpenArchivedFile(StoreOf(archive), archive->Writable(), name, entry, blockIndex,
@@ -330,13 +364,12 @@ bool SFileLoadFile(uint32_t archiveHandle, const char* name, std::vector<uint8_t
         Report(ERROR_FILE_NOT_USABLE, "fileSize <= 0xEFFFFFFF");
         return false;
     }
-    buffer->assign(static_cast<size_t>(fileSize + zeros), 0);
-    uint32_t read = 0;
-    if (!SFileReadFile(file.get(), buffer->data(), static_cast<uint32_t>(fileSize), &read) || read != fileSize)
+    if (!ReadAll(file.get(), buffer))
     {
         buffer->clear();
         return false;
     }
+    buffer->resize(buffer->size() + zeros, 0);
     *size = fileSize;
     return SFileCloseFile(std::move(file));
 }
@@ -479,11 +512,7 @@ bool ReadWholeArchivedFile(Archive* archive, const char* name, std::vector<uint8
         return false;
     }
     auto file = OpenArchivedEntry(archive, name, index, 0);
-    if (!file || file->size > 0xEFFFFFFFull)
-        return false;
-    out->resize(static_cast<size_t>(file->size));
-    uint32_t read = 0;
-    if (!SFileReadFile(file.get(), out->data(), static_cast<uint32_t>(out->size()), &read) || read != out->size())
+    if (!file || file->size > 0xEFFFFFFFull || !ReadAll(file.get(), out))
     {
         out->clear();
         return false;
