@@ -24,6 +24,8 @@ struct Entry
     uint32_t flags = Tavrenik::Vessa::VSA_FILE_EXISTS;
     uint16_t locale = 0;
     uint8_t md5[16] = {};
+    uint64_t fileSize = 0;
+    uint64_t storedSize = 0;
 };
 
 struct Layout
@@ -53,6 +55,8 @@ inline Built BuildArchive(const std::vector<Entry>& entries, const Layout& layou
         BlockEntry block;
         block.dataOffset = headerSize;
         block.flags = entry.flags;
+        block.fileSize = entry.fileSize;
+        block.storedSize = entry.storedSize;
         std::memcpy(block.md5, entry.md5, 16);
         InsertHashEntry(table, entry.name.c_str(), entry.locale, 0, static_cast<uint32_t>(blocks.size()), {});
         blocks.push_back(block);

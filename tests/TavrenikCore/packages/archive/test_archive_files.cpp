@@ -202,3 +202,58 @@ TEST(ArchiveFiles, MissingFilesAndDiskFiles)
     EXPECT_TRUE(SFileCloseFile(std::move(file)));
     CloseArchive(handle);
 }
+
+TEST(ArchiveFiles, ClaimedSizesNeverSizeAnAllocation)
+{
+    ScratchFolder scratch;
+    auto entry = [](const char* name, uint32_t flags, uint64_t fileSize, uint64_t storedSize) {
+        Entry e;
+        e.name = name;
+        e.flags = VSA_FILE_EXISTS | flags;
+        e.fileSize = fileSize;
+        e.storedSize = storedSize;
+        return e;
+    };
+    const uint32_t single = VSA_COMPRESSED_SCOMP | VSA_FILE_SINGLESECTOR;
+    const uint32_t handle = OpenBytes(
+        scratch.File("claims.vsa"),
+        BuildArchive({entry("huge-single.bin", single, 0xEFFFFFF0ull, 16), entry("past-limit.bin", single, 0xF0000000ull, 16),
+                      entry("plain-beyond.bin", 0, 1u << 30, 1u << 30), entry("sizes-differ.bin", 0, 100, 10)},
+                     {.hashCount = 8})
+            .bytes);
+    ASSERT_NE(handle, 0u);
+    for (const char* name : {"huge-single.bin", "past-limit.bin", "plain-beyond.bin", "sizes-differ.bin"})
+    {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        EXPECT_FALSE(SFileLoadFile(handle, name, &loaded, &size, 0xFFFFFFFFu, 0));
+        EXPECT_TRUE(loaded.empty());
+        EXPECT_EQ(size, 0u);
+    }
+    CloseArchive(handle);
+}
+
+TEST(ArchiveFiles, TheNameListIsRebuiltAfterAFullRelease)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.File("list.vsa");
+    uint32_t handle = OpenBytes(path, BuildArchive({}, {.hashCount = 4}).bytes, SFILE_ARCHIVE_WRITE_PERMISSION);
+    ASSERT_TRUE(WriteFileTo(handle, "b.txt", Pattern(5, 1), 0));
+    ASSERT_TRUE(WriteFileTo(handle, "a.txt", Pattern(5, 2), 0));
+    ASSERT_TRUE(CloseArchive(handle));
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    Archive* archive = GetArchivePtr(handle, true);
+    // Stored names first (the list file is one), then the reserved names not stored.
+    const std::vector<std::string> want = {"a.txt", "b.txt", LISTFILE_NAME, SIGNATURE_NAME, ATTRIBUTES_NAME,
+                                           PATCH_METADATA_NAME};
+    for (int round = 0; round < 3; ++round)
+    {
+        EXPECT_TRUE(AcquireNames(archive)) << "every stored name is listed";
+        EXPECT_EQ(ListedNames(archive), want);
+        ReleaseNames(archive);
+        EXPECT_EQ(archive->m_listfileRefcount, 0);
+    }
+    CloseArchiveInternal(archive);
+    CloseArchive(handle);
+}
