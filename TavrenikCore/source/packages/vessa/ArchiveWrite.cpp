@@ -140,7 +140,8 @@ void CompactBlockTable(Archive* archive)
     std::vector<uint32_t> map(archive->blocks.size(), SLOT_NONE);
     std::vector<BlockEntry> kept;
     for (size_t i = 0; i < archive->blocks.size(); ++i)
-        if (archive->blocks[i].flags & VSA_FILE_EXISTS)
+        // A file whose data was never placed did not finish: it goes too.
+        if ((archive->blocks[i].flags & VSA_FILE_EXISTS) && archive->blocks[i].dataOffset != ~0ull)
         {
             map[i] = static_cast<uint32_t>(kept.size());
             kept.push_back(archive->blocks[i]);

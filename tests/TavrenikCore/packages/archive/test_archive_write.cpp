@@ -126,6 +126,34 @@ TEST(ArchiveWrite, AReopenFindsTheChangesWhole)
     EXPECT_NE(::access((path + ".writeCacheBackup").c_str(), F_OK), 0) << "the backup goes after a whole write";
 }
 
+TEST(ArchiveWrite, AFileThatNeverFinishedIsDroppedWithItsSlotAndName)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.File("u.vsa");
+    MakeArchive(path, {{"kept.txt", Text("kept")}});
+    uint32_t handle = 0;
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, SFILE_ARCHIVE_WRITE_PERMISSION, &handle));
+    ASSERT_TRUE(Put(handle, "done.txt", Text("done")));
+    Archive* archive = GetArchivePtr(handle, true);
+    // A created entry whose data was never placed (its writer went away).
+    std::unique_ptr<SFile> file;
+    ASSERT_TRUE(CreateFileInArchive(archive, "unfinished.txt", 100, 0, &file));
+    file.reset();
+    const uint32_t slot = FindHashSlot(archive->hashTable, "unfinished.txt", 0, 0, true);
+    ASSERT_NE(slot, SLOT_NONE);
+    archive->blocks[archive->hashTable[slot].blockIndex].dataOffset = ~0ull;
+    CloseArchiveInternal(archive);
+    ASSERT_TRUE(CloseArchive(handle));
+    const std::map<std::string, std::vector<uint8_t>> want = {{"done.txt", Text("done")}, {"kept.txt", Text("kept")}};
+    EXPECT_EQ(Contents(path), want);
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    std::vector<uint8_t> list;
+    uint64_t size = 0;
+    ASSERT_TRUE(SFileLoadFile(handle, LISTFILE_NAME, &list, &size, 0, 0));
+    EXPECT_EQ(std::string(list.begin(), list.end()), "done.txt\r\nkept.txt\r\n");
+    CloseArchive(handle);
+}
+
 TEST(ArchiveWrite, TheFirstCreateZeroesTheMagicBehindABackup)
 {
     ScratchFolder scratch;
