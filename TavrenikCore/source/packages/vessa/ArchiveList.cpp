@@ -8,6 +8,7 @@
 #include "Tavrenik/Sys/Error.h"
 #include "Tavrenik/Sys/Process.h"
 #include "Tavrenik/Sys/String.h"
+#include "Tavrenik/Sys/Using.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -214,6 +215,19 @@ bool CloseArchiveInternal(Archive* archive)
     delete archive;
     return result;
 }
+
+namespace
+{
+
+// The library's start-up item: its state goes when the core shuts the
+// subsystems down at exit.
+struct VessaStartup
+{
+    VessaStartup() { Tavrenik::Using::Startup::InstallShutdown(Tavrenik::Using::Startup::Vessa, &ShutdownState); }
+};
+VessaStartup s_vessaStartup;
+
+} // namespace
 
 bool JoinUnder(const std::string& folder, const char* name, std::string* out)
 {
