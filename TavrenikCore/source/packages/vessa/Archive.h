@@ -168,6 +168,11 @@ using LoadAndVerifyHandler = bool (*)(Archive* archive, uint64_t position, uint6
 // another MD5 than its block entry holds.
 using MismatchCallback = void (*)(const char* name, const char* report);
 
+// Asked to repair a chunk whose MD5 does not match: data holds the chunk's
+// length bytes, expected its digest; true when one of them was mended.
+using ChunkErrorHandler = bool (*)(Archive* archive, const char* name, uint8_t* data, uint64_t dataLength,
+                                   uint32_t chunkIndex, uint32_t chunkLength, uint32_t length, uint8_t* expected);
+
 struct LibraryState
 {
     std::map<uint32_t, Archive*> registry;
@@ -179,6 +184,7 @@ struct LibraryState
     LoadAndVerifyHandler repairHandler = nullptr;
     uint32_t verify = 0;
     MismatchCallback mismatchCallback = nullptr;
+    ChunkErrorHandler chunkErrorHandler = nullptr;
     // MD5s of the files read with verification, by the hash of the lower-cased name.
     std::mutex checkedLock;
     std::map<uint64_t, std::array<uint8_t, 16>> checkedFiles;

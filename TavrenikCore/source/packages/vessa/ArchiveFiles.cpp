@@ -52,10 +52,16 @@ public:
             return false;
         std::lock_guard<std::mutex> guard(m_archive->lock);
         *end = m_archive->endOfData;
+        m_appendStart = m_archive->endOfData;
         return true;
     }
     void EndAppend(const void* owner, uint64_t newEnd) override
     {
+        // A finished file gets its chunk digests behind it (the append lock
+        // still keeps the end to this writer).
+        if (m_archive->RawChunkSize() > 0 && newEnd > m_appendStart &&
+            WriteChunkDigests(m_archive, m_appendStart, newEnd - m_appendStart))
+            newEnd += ChunkDigestsSize(m_archive, newEnd - m_appendStart);
         {
             std::lock_guard<std::mutex> guard(m_archive->lock);
             m_archive->endOfData = std::max(m_archive->endOfData, newEnd);
@@ -66,14 +72,17 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_archive->lock);
         const uint64_t position = m_archive->endOfData;
-        m_archive->endOfData += size;
+        m_archive->endOfData += size + ChunkDigestsSize(m_archive, size);
         return position;
     }
     void ReleaseReserved(uint64_t position, uint64_t reserved, uint64_t used) override
     {
+        uint64_t trailer = 0;
+        if (m_archive->RawChunkSize() > 0 && used > 0 && WriteChunkDigests(m_archive, position, used))
+            trailer = ChunkDigestsSize(m_archive, used);
         std::lock_guard<std::mutex> guard(m_archive->lock);
-        if (m_archive->endOfData == position + reserved)
-            m_archive->endOfData = position + used;
+        if (m_archive->endOfData == position + reserved + ChunkDigestsSize(m_archive, reserved))
+            m_archive->endOfData = position + used + trailer;
     }
     bool LoadEntry(uint32_t blockIndex, BlockEntry* entry) override
     {
@@ -90,6 +99,7 @@ public:
 
 private:
     Archive* m_archive;
+    uint64_t m_appendStart = 0; // where the holder of the append lock began
 };
 
 System_Vessa::ArchiveStackOptions StackOptions(const Archive* archive)
@@ -209,6 +219,8 @@ std::unique_ptr<SFile> OpenArchivedEntry(Archive* archive, const char* name, uin
         ((!(entry.flags & 0x001FFF00) && entry.storedSize != entry.fileSize) ||
          entry.dataOffset > archive->fileSize || entry.storedSize > archive->fileSize - entry.dataOffset ||
          !PlausibleExpansion(entry, archive->sectorSize)))
+        return nullptr;
+    if (!(openFlags & System_Vessa::OPEN_WRITE) && !VerifyChunkDigests(archive, entry, name))
         return nullptr;
     auto file = std::make_unique<SFile>();
     file->stack = System_Vessa::OpenArchivedFile(StoreOf(archive), archive->Writable(), name, entry, blockIndex,
@@ -338,6 +350,13 @@ bool SFileCloseFile(std::unique_ptr<SFile> file)
     bool ok = true;
     if (file->stack)
         ok = System_Vessa::StackFlush(file->stack->Get());
+    // A whole-file writer finishes without telling the archive: its chunk
+    // digests go behind it here, in the room reserved for them.
+    BlockEntry entry;
+    if (ok && file->stack && file->writable && file->archive && file->archive->RawChunkSize() > 0 &&
+        GetBlockEntry(file->archive, file->stack->Get()->blockIndex, &entry) && !(entry.flags & VSA_COMPRESSION_MASK) &&
+        entry.dataOffset != ~0ull)
+        ok = WriteChunkDigests(file->archive, entry.dataOffset, entry.storedSize);
     else if (file->disk && file->writable)
         ok = file->disk->Flush();
     file->stack.reset();

@@ -276,3 +276,79 @@ TEST(ArchiveLayers, BadMetadataBlocksFailTheReadAndTheProcessGoesOn)
         CloseArchive(handle);
     }
 }
+
+namespace
+{
+
+int s_chunkCalls = 0;
+bool s_chunkAnswer = true;
+bool CountChunkError(Archive*, const char*, uint8_t*, uint64_t, uint32_t, uint32_t, uint32_t, uint8_t*)
+{
+    ++s_chunkCalls;
+    return s_chunkAnswer;
+}
+
+} // namespace
+
+TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
+{
+    ScratchFolder scratch;
+    constexpr uint32_t k_chunk = 1000;
+    const std::string path = scratch.File("chunks.vsa");
+    uint32_t handle = OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_chunk, .hashCount = 4}).bytes,
+                                SFILE_ARCHIVE_WRITE_PERMISSION);
+    ASSERT_NE(handle, 0u);
+    const std::vector<std::pair<std::string, uint32_t>> files = {{"raw.bin", 0}, {"packed.bin", VSA_COMPRESSED_SCOMP}};
+    for (const auto& [name, flags] : files)
+        ASSERT_TRUE(Put(handle, name, Bytes(name == "raw.bin" ? 2500 : 9000, 5), flags));
+    ASSERT_TRUE(CloseArchive(handle));
+
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    Archive* archive = GetArchivePtr(handle, true);
+    ASSERT_TRUE(LoadTables(archive));
+    const std::vector<uint8_t> bytes = StorageTest::ReadFile(path);
+    BlockEntry raw;
+    for (const auto& [name, flags] : files)
+    {
+        SCOPED_TRACE(name);
+        const BlockEntry entry = archive->blocks[SlotIndex(archive, name.c_str())];
+        if (name == "raw.bin")
+            raw = entry;
+        const auto at = bytes.begin() + static_cast<long>(entry.dataOffset);
+        StorageTest::WriteFile(scratch.File("stored"), std::vector<uint8_t>(at, at + static_cast<long>(entry.storedSize)));
+        // split gives the chunks, md5sum their digests, in order.
+        const std::string sums = Shell("cd '" + scratch.Path() + "' && rm -f piece.* && split -b " + std::to_string(k_chunk) +
+                                       " stored piece. && md5sum piece.* | cut -c1-32");
+        const uint64_t count = (entry.storedSize - 1) / k_chunk + 1;
+        std::string trailer;
+        for (uint64_t i = 0; i < count; ++i)
+            trailer += Hex(&*(at + static_cast<long>(entry.storedSize + i * 16))) + "\n";
+        EXPECT_EQ(sums, trailer);
+        EXPECT_NE(entry.storedSize % k_chunk, 0u) << "the last chunk is short";
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        EXPECT_TRUE(SFileLoadFile(handle, name.c_str(), &loaded, &size, 0, 0));
+    }
+    CloseArchiveInternal(archive);
+    CloseArchive(handle);
+
+    // One flipped byte in the last, short chunk of the raw file.
+    std::vector<uint8_t> damaged = bytes;
+    damaged[raw.dataOffset + raw.storedSize - 1] ^= 0x01;
+    StorageTest::WriteFile(path, damaged);
+    State().chunkErrorHandler = CountChunkError;
+    for (bool answer : {true, false})
+    {
+        SCOPED_TRACE(answer);
+        s_chunkAnswer = answer;
+        s_chunkCalls = 0;
+        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        EXPECT_FALSE(SFileLoadFile(handle, "raw.bin", &loaded, &size, 0, 0));
+        EXPECT_EQ(s_chunkCalls, answer ? 3 : 1);
+        EXPECT_TRUE(SFileLoadFile(handle, "packed.bin", &loaded, &size, 0, 0));
+        CloseArchive(handle);
+    }
+    State().chunkErrorHandler = nullptr;
+}
