@@ -1,7 +1,8 @@
 // The archive library on a 256 MiB archive of zlib-compressed sectors:
 // reading every file against inflating the same stored sectors with zlib
-// directly, and writing the archive from a folder of files against copying
-// that folder's bytes.
+// directly; writing the archive from a folder of files against compressing
+// the same sectors with zlib; checking the per-chunk digests of a 64 MiB
+// archive against md5sum of the same bytes.
 #include "vessa/ArchiveFiles.h"
 
 #include "RatioReporter.h"
@@ -200,6 +201,56 @@ void BM_ZlibCompressSameFiles(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k_total));
 }
 
+// A 64 MiB archive of raw files with a digest per 64 KiB chunk.
+const std::string& ChunkedArchivePath()
+{
+    static const std::string path = [] {
+        const std::string archive = Folder() + "/chunked.vsa";
+        const uint32_t handle = ArchiveTest::OpenBytes(
+            archive, ArchiveTest::BuildArchive({}, {.version = 3, .rawChunkSize = 65536, .hashCount = 4}).bytes,
+            SFILE_ARCHIVE_WRITE_PERMISSION);
+        for (size_t i = 0; i < k_files / 4; ++i)
+        {
+            const auto data = FileData(i);
+            std::unique_ptr<SFile> file;
+            if (!SFileCreateFile(handle, Name(i).c_str(), data.size(), 0, &file) ||
+                !SFileWriteFile(file.get(), data.data(), static_cast<uint32_t>(data.size())) ||
+                !SFileCloseFile(std::move(file)))
+                std::abort();
+        }
+        if (!CloseArchive(handle))
+            std::abort();
+        return archive;
+    }();
+    return path;
+}
+
+void BM_ChunkDigestCheck(benchmark::State& state)
+{
+    uint32_t handle = 0;
+    OpenArchive(ChunkedArchivePath().c_str(), 0, 0, &handle);
+    Archive* archive = GetArchivePtr(handle, true);
+    LoadTables(archive);
+    for (auto _ : state)
+        for (const BlockEntry& entry : archive->blocks)
+            if (entry.fileSize == k_fileSize && !VerifyChunkDigests(archive, entry, "bench"))
+                state.SkipWithError("check failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (k_total / 4)));
+    CloseArchiveInternal(archive);
+    CloseArchive(handle);
+}
+
+void BM_Md5sumSameBytes(benchmark::State& state)
+{
+    const std::string command = "md5sum '" + ChunkedArchivePath() + "' > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("md5sum failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (k_total / 4)));
+}
+
+BENCHMARK(BM_ChunkDigestCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Md5sumSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ArchiveReadEveryFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ZlibInflateSameSectors)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArchiveWriteFromFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -213,7 +264,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios({{"BM_ArchiveReadEveryFile/iterations:3", "BM_ZlibInflateSameSectors/iterations:3"},
-                          {"BM_ArchiveWriteFromFolder/iterations:1", "BM_ZlibCompressSameFiles/iterations:1"}});
+                          {"BM_ArchiveWriteFromFolder/iterations:1", "BM_ZlibCompressSameFiles/iterations:1"},
+                          {"BM_ChunkDigestCheck/iterations:5", "BM_Md5sumSameBytes/iterations:5"}});
     std::system(("rm -rf '" + Folder() + "'").c_str());
     return 0;
 }

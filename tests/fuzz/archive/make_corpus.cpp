@@ -35,13 +35,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < 60; ++i)
         repeated += "a line of text that repeats\n";
     int made = 0;
-    for (uint16_t version = 0; version <= 3; ++version)
+    // Versions 0 to 3, and version 3 with per-chunk digests.
+    for (uint16_t seed = 0; seed <= 4; ++seed)
     {
-        const std::string path = std::string(argv[1]) + "/v" + std::to_string(version) + ".vsa";
+        const uint16_t version = seed == 4 ? 3 : seed;
+        const uint32_t chunk = seed == 4 ? 256 : 0;
+        const std::string path = std::string(argv[1]) + "/v" + std::to_string(version) + (chunk ? "c" : "") + ".vsa";
         // 512-byte sectors keep the seeds small.
         const uint32_t handle = ArchiveTest::OpenBytes(
             path,
-            ArchiveTest::BuildArchive({}, {.version = version, .hashCount = 4, .compressTables = version % 2 == 1,
+            ArchiveTest::BuildArchive({}, {.version = version, .rawChunkSize = chunk, .hashCount = 4, .compressTables = version % 2 == 1,
                                            .sectorShift = 0})
                 .bytes,
             SFILE_ARCHIVE_WRITE_PERMISSION | SFILE_ARCHIVE_KEEP_CRC | SFILE_ARCHIVE_KEEP_MD5);
