@@ -223,7 +223,7 @@
     </message>
     <message>
         <source>Product code ( %1 ) not recognized.</source>
-        <translation>Product code ( %1 ) not recognized.</translation>
+        <translation>Product code ( %1 ) not recognised.</translation>
     </message>
 </context>
 <context>

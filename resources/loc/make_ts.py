@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the launcher's translation sources, one <locale>.ts per locale.
+"""Writes the launcher basics' translation sources, one <locale>.ts per locale.
 
-en_US holds every message with its English text. The other locales carry the
-source texts until they are translated, except the product links, whose
-per-locale addresses are derived here from the base addresses in
-backend/ProductLinks.h. Messages that a translator has finished in an existing
-.ts file are kept, and so are the contexts that other parts of the launcher
-add to these files."""
+This script is where the basics are translated: the product titles, the
+minimum-requirement texts, the size units, the launcher's name and the main
+window's product-code errors, with one column per locale below. The product
+links are derived from the base addresses in backend/ProductLinks.h, each
+locale's with its own four-letter folder. Contexts that other parts of the
+launcher added to an existing .ts file are kept as they stand."""
 import os
 import re
 import sys
@@ -68,19 +68,172 @@ PLAIN = {
                             "Product code ( %1 ) not recognized."],
 }
 
+# The product titles are names and read the same in every locale.
+PRODUCT_TITLES = ["Orvalith II", "Morvek III", "Morvek III Beta", "World of Kelvast"]
 
-def existing_translations(path):
-    """Finished translations already in a .ts file, by (context, source)."""
-    kept = {}
-    if not os.path.exists(path):
-        return kept
-    for context in ET.parse(path).getroot().iter("context"):
-        name = context.findtext("name")
-        for message in context.iter("message"):
-            translation = message.find("translation")
-            if translation is not None and translation.get("type") is None and translation.text:
-                kept[(name, message.findtext("source"))] = translation.text
-    return kept
+# Translations by source text, one column per locale in this order; es_MX and
+# pt_BR have their own column because their wording differs from Spain's.
+COLUMNS = ["de_DE", "es_ES", "es_MX", "fr_FR", "it_IT", "ko_KR", "pl_PL", "pt_BR", "ru_RU", "tr_TR",
+           "zh_CN", "zh_TW"]
+TEXTS = {}
+
+
+def add(source, *translations):
+    assert len(translations) == len(COLUMNS), source
+    TEXTS[source] = dict(zip(COLUMNS, translations))
+
+
+add(" Bytes", " Byte", " bytes", " bytes", " octets", " byte", " 바이트", " bajtów", " bytes", " байт", " bayt",
+    " 字节", " 位元組")
+# KB, MB and GB are the international unit symbols in most locales.
+add("KB", "KB", "KB", "KB", "Ko", "KB", "KB", "KB", "KB", "КБ", "KB", "KB", "KB")
+add("MB", "MB", "MB", "MB", "Mo", "MB", "MB", "MB", "MB", "МБ", "MB", "MB", "MB")
+add("GB", "GB", "GB", "GB", "Go", "GB", "GB", "GB", "GB", "ГБ", "GB", "GB", "GB")
+add("Tavrenik Launcher", "Tavrenik-Launcher", "Lanzador de Tavrenik", "Lanzador de Tavrenik", "Lanceur Tavrenik",
+    "Launcher di Tavrenik", "Tavrenik 런처", "Launcher Tavrenik", "Iniciador da Tavrenik",
+    "Программа запуска Tavrenik", "Tavrenik Başlatıcısı", "Tavrenik 启动器", "Tavrenik 啟動器")
+add("Please run the game launcher from your game directory.",
+    "Bitte starten Sie den Launcher aus dem Ordner Ihres Spiels.",
+    "Abre el lanzador desde la carpeta del juego.",
+    "Abre el lanzador desde la carpeta de tu juego.",
+    "Veuillez démarrer le lanceur depuis le dossier de votre jeu.",
+    "Avvia il launcher dalla cartella del gioco.",
+    "게임 폴더에서 게임 런처를 실행해 주세요.",
+    "Uruchom launcher z folderu gry.",
+    "Abra o iniciador a partir da pasta do jogo.",
+    "Запустите программу запуска из папки игры.",
+    "Lütfen oyun başlatıcısını oyunun klasöründen çalıştırın.",
+    "请从游戏所在的文件夹运行游戏启动器。",
+    "請從遊戲所在的資料夾執行遊戲啟動器。")
+add("Product code ( %1 ) not recognized.",
+    "Der Produktcode ( %1 ) ist unbekannt.",
+    "No se reconoce el código de producto ( %1 ).",
+    "No se reconoce el código de producto ( %1 ).",
+    "Code produit ( %1 ) inconnu.",
+    "Codice prodotto ( %1 ) non riconosciuto.",
+    "제품 코드( %1 )를 인식할 수 없습니다.",
+    "Nieznany kod produktu ( %1 ).",
+    "Código de produto ( %1 ) não reconhecido.",
+    "Код продукта ( %1 ) не распознан.",
+    "Ürün kodu ( %1 ) tanınmadı.",
+    "无法识别产品代码（%1）。",
+    "無法辨識產品代碼（%1）。")
+
+
+def memory(amount, unit):
+    """One "<amount> System Memory" text in every column (decimal commas where the locale writes them)."""
+    comma = amount.replace(".", ",")
+    ru_unit = {"GB": "ГБ", "MB": "МБ"}[unit]
+    fr_unit = {"GB": "Go", "MB": "Mo"}[unit]
+    add("%s%s System Memory" % (amount, unit),
+        "%s %s Arbeitsspeicher" % (comma, unit),
+        "%s %s de memoria del sistema" % (comma, unit),
+        "%s %s de memoria del sistema" % (amount, unit),
+        "%s %s de mémoire vive" % (comma, fr_unit),
+        "%s %s di memoria di sistema" % (comma, unit),
+        "시스템 메모리 %s%s" % (amount, unit),
+        "%s %s pamięci RAM" % (comma, unit),
+        "%s %s de memória do sistema" % (comma, unit),
+        "%s %s оперативной памяти" % (comma, ru_unit),
+        "%s %s sistem belleği" % (comma, unit),
+        "%s%s 系统内存" % (amount, unit),
+        "%s%s 系統記憶體" % (amount, unit))
+
+
+for amount, unit in (("2", "GB"), ("1.5", "GB"), ("1", "GB"), ("512", "MB")):
+    memory(amount, unit)
+
+
+def service_pack(system, number):
+    add("Windows %s Service Pack %s" % (system, number),
+        "Windows %s mit Service Pack %s" % (system, number),
+        "Windows %s con Service Pack %s" % (system, number),
+        "Windows %s con Service Pack %s" % (system, number),
+        "Windows %s avec le Service Pack %s" % (system, number),
+        "Windows %s con Service Pack %s" % (system, number),
+        "Windows %s 서비스 팩 %s" % (system, number),
+        "Windows %s z dodatkiem Service Pack %s" % (system, number),
+        "Windows %s com Service Pack %s" % (system, number),
+        "Windows %s с пакетом обновления %s" % (system, number),
+        "Windows %s Hizmet Paketi %s" % (system, number),
+        "Windows %s 服务包 %s" % (system, number),
+        "Windows %s 服務套件 %s" % (system, number))
+
+
+service_pack("Vista", "1")
+service_pack("XP", "3")
+
+add("2.6GHz Pentium 4 or equivalent AMD Athlon processor",
+    "Pentium 4 mit 2,6 GHz oder gleichwertiger AMD-Athlon-Prozessor",
+    "Pentium 4 a 2,6 GHz o procesador AMD Athlon equivalente",
+    "Pentium 4 a 2.6 GHz o procesador AMD Athlon equivalente",
+    "Pentium 4 à 2,6 GHz ou processeur AMD Athlon équivalent",
+    "Pentium 4 a 2,6 GHz o processore AMD Athlon equivalente",
+    "2.6GHz 펜티엄 4 또는 동급 AMD 애슬론 프로세서",
+    "Pentium 4 2,6 GHz lub równorzędny procesor AMD Athlon",
+    "Pentium 4 de 2,6 GHz ou processador AMD Athlon equivalente",
+    "Pentium 4 с частотой 2,6 ГГц или аналогичный процессор AMD Athlon",
+    "2,6 GHz Pentium 4 veya dengi bir AMD Athlon işlemci",
+    "2.6GHz Pentium 4 或同级 AMD Athlon 处理器",
+    "2.6GHz Pentium 4 或同級 AMD Athlon 處理器")
+add("Pentium D 2.8GHz or AMD Athlon 64 X2 4400+",
+    "Pentium D mit 2,8 GHz oder AMD Athlon 64 X2 4400+",
+    "Pentium D a 2,8 GHz o AMD Athlon 64 X2 4400+",
+    "Pentium D a 2.8 GHz o AMD Athlon 64 X2 4400+",
+    "Pentium D à 2,8 GHz ou AMD Athlon 64 X2 4400+",
+    "Pentium D a 2,8 GHz o AMD Athlon 64 X2 4400+",
+    "펜티엄 D 2.8GHz 또는 AMD 애슬론 64 X2 4400+",
+    "Pentium D 2,8 GHz lub AMD Athlon 64 X2 4400+",
+    "Pentium D de 2,8 GHz ou AMD Athlon 64 X2 4400+",
+    "Pentium D 2,8 ГГц или AMD Athlon 64 X2 4400+",
+    "Pentium D 2,8 GHz veya AMD Athlon 64 X2 4400+",
+    "Pentium D 2.8GHz 或 AMD Athlon 64 X2 4400+",
+    "Pentium D 2.8GHz 或 AMD Athlon 64 X2 4400+")
+add("1.6GHz Processor Speed",
+    "Prozessor mit 1,6 GHz",
+    "Procesador de 1,6 GHz",
+    "Procesador de 1.6 GHz",
+    "Processeur à 1,6 GHz",
+    "Processore da 1,6 GHz",
+    "프로세서 속도 1.6GHz",
+    "Procesor 1,6 GHz",
+    "Processador de 1,6 GHz",
+    "Процессор с частотой 1,6 ГГц",
+    "1,6 GHz işlemci hızı",
+    "处理器速度 1.6GHz",
+    "處理器速度 1.6GHz")
+
+
+def newer_system(title):
+    add("%s requires a newer operating system to run." % title,
+        "%s benötigt ein neueres Betriebssystem." % title,
+        "%s necesita un sistema operativo más reciente." % title,
+        "%s requiere un sistema operativo más reciente." % title,
+        "%s nécessite un système d'exploitation plus récent." % title,
+        "%s richiede un sistema operativo più recente." % title,
+        "%s을(를) 실행하려면 최신 운영 체제가 필요합니다." % title,
+        "%s wymaga nowszego systemu operacyjnego." % title,
+        "%s precisa de um sistema operacional mais recente." % title,
+        "Для работы %s нужна более новая операционная система." % title,
+        "%s için daha yeni bir işletim sistemi gerekiyor." % title,
+        "%s 需要更新版本的操作系统才能运行。" % title,
+        "%s 需要較新版本的作業系統才能執行。" % title)
+
+
+for title in ("Orvalith II", "Morvek III", "World of Kelvast"):
+    newer_system(title)
+
+# British spelling for en_GB and en_SG where it differs from the source.
+BRITISH = {"Product code ( %1 ) not recognized.": "Product code ( %1 ) not recognised."}
+
+
+def translated(locale, source):
+    """The text of one plain message in one locale."""
+    if locale == "en_US" or source in PRODUCT_TITLES:
+        return source
+    if locale in ("en_GB", "en_SG"):
+        return BRITISH.get(source, source)
+    return TEXTS[source][locale]
 
 
 def foreign_contexts(path, ours):
@@ -96,12 +249,11 @@ def foreign_contexts(path, ours):
 
 def write(locale):
     path = os.path.join(HERE, locale + ".ts")
-    kept = existing_translations(path) if locale != "en_US" else {}
     four = locale.replace("_", "")
     contexts = {}
     for name, texts in {**PLAIN, **MIN_SPEC}.items():
         # A text used for two keys of one context is one message.
-        contexts[name] = [(t, t) for t in dict.fromkeys(texts)]
+        contexts[name] = [(t, translated(locale, t)) for t in dict.fromkeys(texts)]
     for name, messages in link_messages().items():
         contexts[name] = [(source, source.replace("/enUS/", "/%s/" % four) if localised else source)
                           for source, localised in messages]
@@ -111,7 +263,6 @@ def write(locale):
         out.append("<context>")
         out.append("    <name>%s</name>" % escape(name))
         for source, translation in contexts[name]:
-            translation = kept.get((name, source), translation)
             out.append("    <message>")
             out.append("        <source>%s</source>" % escape(source))
             out.append("        <translation>%s</translation>" % escape(translation))
@@ -119,7 +270,8 @@ def write(locale):
         out.append("</context>")
     out.extend(foreign_contexts(path, contexts))
     out.append("</TS>")
-    open(path, "w").write("\n".join(out) + "\n")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
 
 
 if __name__ == "__main__":
