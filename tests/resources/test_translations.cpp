@@ -268,6 +268,22 @@ TEST(Translations, EveryAreaHasAllFifteenLocalesAndTheSameMessages)
                     problems << area + "/" + cat.locale + ": not in en_US " + Describe(key);
         }
     }
+    // lrelease merges a locale's areas into one catalogue: a text two areas
+    // both carry must read the same in both.
+    for (const QString& locale : k_locales)
+    {
+        std::map<Key, std::pair<QString, QStringList>> seen;  // key -> area, forms
+        for (const auto& [area, catalogues] : all.byArea)
+        {
+            const Catalogue* cat = area == QLatin1String("slideshow") ? nullptr : all.Find(area, locale);
+            for (const Message& m : cat ? cat->messages : std::vector<Message>())
+            {
+                auto [it, fresh] = seen.insert({m.key, {area, m.forms}});
+                if (!fresh && it->second.second != m.forms)
+                    problems << cat->Where(m) + ": " + locale + " reads otherwise in " + it->second.first;
+            }
+        }
+    }
     EXPECT_TRUE(problems.isEmpty()) << Report(problems).toStdString();
 }
 
