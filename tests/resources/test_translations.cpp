@@ -1,12 +1,13 @@
-// The launcher's translation catalogues, read from their .ts sources: every
-// area under resources/loc (the basics at its top, one folder per further
-// area) and the slideshow captions under resources/external/loc. Each area
-// has all fifteen locales with the same messages; no locale leaves a text a
-// player sees untranslated (proper names, addresses, unit symbols and texts
-// without letters aside); placeholders survive translation; "allcaps"
-// entries are upper case; every text the forms and the code translate under
-// a fixed context has an entry; and the compiled catalogues load through
-// QTranslator and give the translations the sources hold.
+// The launcher's translations, read from their .ts sources: every area under
+// resources/loc (the basics at its top, one folder per further area) and the
+// slideshow captions under resources/external/loc. Each area has all fifteen
+// locales with the same messages; no locale leaves a text a player sees
+// untranslated (proper names, addresses, unit symbols and texts without
+// letters aside); placeholders survive translation; "allcaps" entries are
+// upper case; every text the forms and the code translate under a fixed
+// context has an entry; the compiled catalogues load through QTranslator and
+// give what the sources hold; every locale of another language has its own
+// licence page.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -614,6 +615,31 @@ TEST(Translations, SlideshowCataloguesLoadFromTheExternalResources)
             ExpectTranslatorGives(translator, *cat, problems);
     }
     QResource::unregisterResource(rcc);
+    EXPECT_TRUE(problems.isEmpty()) << Report(problems).toStdString();
+}
+
+// The options screen shows the licence agreement of the game's locale and
+// falls back to the English one: every locale whose language is not English
+// has its own page, compiled into the skin.
+TEST(Translations, EveryOtherLanguageHasItsOwnLicencePage)
+{
+    QStringList problems;
+    for (const QString& locale : k_locales)
+    {
+        if (IsEnglish(locale))
+            continue;
+        const QString name = ":/z4/eula_" + QString(locale).remove('_') + ".html";
+        QFile page(name);
+        if (!page.open(QIODevice::ReadOnly))
+        {
+            problems << name + " missing";
+            continue;
+        }
+        const QString text = QString::fromUtf8(page.readAll());
+        const QString language = locale.startsWith("zh") ? QString(locale).replace('_', '-') : locale.left(2);
+        if (!text.contains("<html lang=\"" + language + "\">"))
+            problems << name + " is not written in " + language;
+    }
     EXPECT_TRUE(problems.isEmpty()) << Report(problems).toStdString();
 }
 
