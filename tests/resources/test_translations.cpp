@@ -230,6 +230,16 @@ QString Report(const QStringList& problems)
     return QString::number(problems.size()) + " problem(s):\n  " + problems.join("\n  ");
 }
 
+// Calls fn(area, catalogue, message) for every message of every catalogue.
+template <typename Fn>
+void ForEachMessage(const Catalogues& all, Fn fn)
+{
+    for (const auto& [area, catalogues] : all.byArea)
+        for (const Catalogue& cat : catalogues)
+            for (const Message& m : cat.messages)
+                fn(area, cat, m);
+}
+
 TEST(Translations, EveryAreaHasAllFifteenLocalesAndTheSameMessages)
 {
     const Catalogues& all = AllCatalogues();
@@ -292,65 +302,58 @@ TEST(Translations, NoLocaleLeavesAPlayerVisibleTextUntranslated)
 {
     const Catalogues& all = AllCatalogues();
     QStringList problems;
-    for (const auto& [area, catalogues] : all.byArea)
-        for (const Catalogue& cat : catalogues)
-            for (const Message& m : cat.messages)
-            {
-                if (!m.type.isEmpty())
-                    problems << cat.Where(m) + ": marked " + m.type;
-                const bool sourceBlank = std::get<1>(m.key).trimmed().isEmpty();
-                if (m.forms.isEmpty() || std::any_of(m.forms.begin(), m.forms.end(), [&](const QString& f) {
-                        return f.isEmpty() || (f.trimmed().isEmpty() && !sourceBlank);
-                    }))
-                {
-                    problems << cat.Where(m) + ": empty translation";
-                    continue;
-                }
-                if (IsEnglish(cat.locale))
-                    continue;
-                const QString english = EnglishText(all, area, m.key);
-                if (MayStayUntranslated(cat.locale, std::get<0>(m.key), english))
-                    continue;
-                for (const QString& form : m.forms)
-                    if (form == std::get<1>(m.key) || form == english)
-                        problems << cat.Where(m) + ": " + cat.locale + " shows the English text";
-            }
+    ForEachMessage(all, [&](const QString& area, const Catalogue& cat, const Message& m) {
+        if (!m.type.isEmpty())
+            problems << cat.Where(m) + ": marked " + m.type;
+        const bool sourceBlank = std::get<1>(m.key).trimmed().isEmpty();
+        if (m.forms.isEmpty() || std::any_of(m.forms.begin(), m.forms.end(), [&](const QString& f) {
+                return f.isEmpty() || (f.trimmed().isEmpty() && !sourceBlank);
+            }))
+        {
+            problems << cat.Where(m) + ": empty translation";
+            return;
+        }
+        if (IsEnglish(cat.locale))
+            return;
+        const QString english = EnglishText(all, area, m.key);
+        if (MayStayUntranslated(cat.locale, std::get<0>(m.key), english))
+            return;
+        for (const QString& form : m.forms)
+            if (form == std::get<1>(m.key) || form == english)
+                problems << cat.Where(m) + ": " + cat.locale + " shows the English text";
+    });
     EXPECT_TRUE(problems.isEmpty()) << Report(problems).toStdString();
 }
 
 TEST(Translations, EveryPlaceholderOfTheSourceIsKept)
 {
-    const Catalogues& all = AllCatalogues();
     QStringList problems;
-    for (const auto& [area, catalogues] : all.byArea)
-        for (const Catalogue& cat : catalogues)
-            for (const Message& m : cat.messages)
-            {
-                QStringList wanted = Placeholders(std::get<1>(m.key));
-                if (m.numerus)
-                {
-                    // Plural forms may leave the count out of a form ("one file"), not
-                    // out of all of them, and keep every other placeholder.
-                    wanted.removeAll("%n");
-                    bool anyCount = !Placeholders(std::get<1>(m.key)).contains("%n");
-                    for (const QString& form : m.forms)
-                    {
-                        QStringList got = Placeholders(form);
-                        anyCount = anyCount || got.contains("%n");
-                        got.removeAll("%n");
-                        if (got != wanted)
-                            problems << cat.Where(m) + ": " + cat.locale + " form \"" + form + "\" has " +
-                                            got.join(' ') + " for " + wanted.join(' ');
-                    }
-                    if (!anyCount)
-                        problems << cat.Where(m) + ": " + cat.locale + " drops %n from every form";
-                    continue;
-                }
-                for (const QString& form : m.forms)
-                    if (Placeholders(form) != wanted)
-                        problems << cat.Where(m) + ": " + cat.locale + " \"" + form + "\" has {" +
-                                        Placeholders(form).join(' ') + "} for {" + wanted.join(' ') + "}";
-            }
+    ForEachMessage(AllCatalogues(), [&](const QString&, const Catalogue& cat, const Message& m) {
+        QStringList wanted = Placeholders(std::get<1>(m.key));
+        if (!m.numerus)
+        {
+            for (const QString& form : m.forms)
+                if (Placeholders(form) != wanted)
+                    problems << cat.Where(m) + ": " + cat.locale + " \"" + form + "\" has {" +
+                                    Placeholders(form).join(' ') + "} for {" + wanted.join(' ') + "}";
+            return;
+        }
+        // Plural forms may leave the count out of a form ("one file"), not out
+        // of all of them, and keep every other placeholder.
+        bool anyCount = !wanted.contains("%n");
+        wanted.removeAll("%n");
+        for (const QString& form : m.forms)
+        {
+            QStringList got = Placeholders(form);
+            anyCount = anyCount || got.contains("%n");
+            got.removeAll("%n");
+            if (got != wanted)
+                problems << cat.Where(m) + ": " + cat.locale + " form \"" + form + "\" has {" + got.join(' ') +
+                                "} for {" + wanted.join(' ') + "}";
+        }
+        if (!anyCount)
+            problems << cat.Where(m) + ": " + cat.locale + " drops %n from every form";
+    });
     EXPECT_TRUE(problems.isEmpty()) << Report(problems).toStdString();
 }
 
