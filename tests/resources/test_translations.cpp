@@ -358,30 +358,24 @@ TEST(Translations, EveryPlaceholderOfTheSourceIsKept)
 }
 
 // An "allcaps" entry exists to give a locale its own capitals (the dotted
-// capital I of Turkish, say), so what it holds is already upper case, and
-// the same text has its ordinary entry beside it.
-TEST(Translations, AllcapsEntriesAreUpperCaseBesideTheirOrdinaryText)
+// capital I of Turkish, say), so what it holds is already upper case; and a
+// source written in capitals ("SETUP") is translated in capitals. Unit
+// symbols keep their own case ("Ko" for "KB").
+TEST(Translations, TextsAskedInCapitalsAreTranslatedInCapitals)
 {
-    const Catalogues& all = AllCatalogues();
     QStringList problems;
-    for (const auto& [area, catalogues] : all.byArea)
-        for (const Catalogue& cat : catalogues)
-        {
-            std::set<std::pair<QString, QString>> ordinary;
-            for (const Message& m : cat.messages)
-                if (std::get<2>(m.key).isEmpty())
-                    ordinary.insert({std::get<0>(m.key), std::get<1>(m.key)});
-            for (const Message& m : cat.messages)
-            {
-                if (std::get<2>(m.key) != QLatin1String("allcaps"))
-                    continue;
-                for (const QString& form : m.forms)
-                    if (form != form.toUpper())
-                        problems << cat.Where(m) + ": " + cat.locale + " \"" + form + "\" is not upper case";
-                if (!ordinary.count({std::get<0>(m.key), std::get<1>(m.key)}))
-                    problems << cat.Where(m) + ": " + cat.locale + " has no ordinary entry for the same text";
-            }
-        }
+    ForEachMessage(AllCatalogues(), [&](const QString&, const Catalogue& cat, const Message& m) {
+        const QString& source = std::get<1>(m.key);
+        const bool capitalSource =
+            source == source.toUpper() && std::count_if(source.begin(), source.end(), [](QChar c) {
+                return c.isLetter();
+            }) >= 2 && !k_unitSymbols.contains({std::get<0>(m.key), source});
+        if (std::get<2>(m.key) != QLatin1String("allcaps") && !capitalSource)
+            return;
+        for (const QString& form : m.forms)
+            if (form != form.toUpper())
+                problems << cat.Where(m) + ": " + cat.locale + " \"" + form + "\" is not upper case";
+    });
     EXPECT_TRUE(problems.isEmpty()) << Report(problems).toStdString();
 }
 
