@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Lists the texts the launcher's code translates (tr, QCoreApplication::translate
-and the QT_TR*_NOOP marks, as lupdate finds them in Source/, backend/ and
-engine/) that have no entry in any catalogue under resources/loc, by context.
-Exits 1 when there is one. Run by hand: python3 resources/loc/code_texts.py"""
+"""Lists the texts the launcher translates that have no entry in any catalogue
+under resources/loc: those of the code (tr, QCoreApplication::translate and
+the QT_TR*_NOOP marks in Source/, backend/ and engine/) and of the Designer
+forms (resources/skin/forms, resources/external), as lupdate finds them, by
+context. Exits 1 when there is one. Run: python3 resources/loc/code_texts.py"""
 import glob
 import os
 import subprocess
@@ -29,7 +30,8 @@ def main():
         subprocess.run(["lupdate", "-silent", "-no-obsolete", "-locations", "none", "-I", ROOT,
                         "-I", os.path.join(ROOT, "Source"), "-I", os.path.join(ROOT, "Shared"),
                         os.path.join(ROOT, "Source"), os.path.join(ROOT, "backend"),
-                        os.path.join(ROOT, "engine"), "-ts", extracted],
+                        os.path.join(ROOT, "engine"), os.path.join(ROOT, "resources", "skin", "forms"),
+                        os.path.join(ROOT, "resources", "external"), "-ts", extracted],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         asked = keys(extracted)
     have = set()

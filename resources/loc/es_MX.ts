@@ -225,6 +225,58 @@
         <source>Product code ( %1 ) not recognized.</source>
         <translation>No se reconoce el código de producto ( %1 ).</translation>
     </message>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Reset Game Preferences</source>
+        <translation>Restablecer preferencias del juego</translation>
+    </message>
+    <message>
+        <source>Downloader Preferences</source>
+        <translation>Preferencias de descarga</translation>
+    </message>
+    <message>
+        <source>Parental Controls</source>
+        <translation>Control parental</translation>
+    </message>
+    <message>
+        <source>Download Public Test</source>
+        <translation>Descargar la prueba pública</translation>
+    </message>
+    <message>
+        <source>Play Public Test</source>
+        <translation>Jugar la prueba pública</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Downloader Connection Info</source>
+        <translation>Información de conexión de la descarga</translation>
+    </message>
+    <message>
+        <source>Community Website</source>
+        <translation>Sitio web de la comunidad</translation>
+    </message>
+    <message>
+        <source>Forums</source>
+        <translation>Foros</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Technical Support</source>
+        <translation>Soporte técnico</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all game preferences?</source>
+        <translation>¿Seguro que quieres restablecer todas las preferencias del juego?</translation>
+    </message>
 </context>
 <context>
     <name>OstraneCommon</name>

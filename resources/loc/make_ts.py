@@ -2,9 +2,9 @@
 """Writes the launcher basics' translation sources, one <locale>.ts per locale.
 
 This script is where the basics are translated: the product titles, the
-minimum-requirement texts, the size units, the launcher's name and the main
-window's product-code errors, with one column per locale below. The product
-links are derived from the base addresses in backend/ProductLinks.h, each
+minimum-requirement texts, the size units, the launcher's name, and the main
+window's menus, prompt and product-code errors, with one column per locale
+below. The product links are derived from the base addresses in backend/ProductLinks.h, each
 locale's with its own four-letter folder. Contexts that other parts of the
 launcher added to an existing .ts file are kept as they stand."""
 import os
@@ -65,7 +65,12 @@ PLAIN = {
     "Sizes": [" Bytes", "KB", "MB", "GB"],
     "OstraneCommon": ["Tavrenik Launcher"],
     "Ostrane::MainWindow": ["Please run the game launcher from your game directory.",
-                            "Product code ( %1 ) not recognized."],
+                            "Product code ( %1 ) not recognized.",
+                            # The menus and the prompt of the main window.
+                            "Options", "Reset Game Preferences", "Downloader Preferences", "Parental Controls",
+                            "Download Public Test", "Play Public Test", "Info", "Downloader Connection Info",
+                            "Community Website", "Forums", "Help", "Technical Support",
+                            "Are you sure you want to reset all game preferences?"],
 }
 
 # The product titles are names and read the same in every locale.
@@ -118,6 +123,57 @@ add("Product code ( %1 ) not recognized.",
     "Ürün kodu ( %1 ) tanınmadı.",
     "无法识别产品代码（%1）。",
     "無法辨識產品代碼（%1）。")
+
+# The main window's menus, named as the window toolkit's dialogs and buttons
+# name the same things.
+add("Options", "Optionen", "Opciones", "Opciones", "Options", "Opzioni", "옵션", "Opcje", "Opções", "Настройки",
+    "Seçenekler", "选项", "選項")
+add("Reset Game Preferences", "Spieleinstellungen zurücksetzen", "Restablecer preferencias del juego",
+    "Restablecer preferencias del juego", "Réinitialiser les préférences du jeu", "Ripristina preferenze di gioco",
+    "게임 설정 초기화", "Zresetuj ustawienia gry", "Redefinir preferências do jogo", "Сбросить настройки игры",
+    "Oyun Tercihlerini Sıfırla", "重置游戏设置", "重設遊戲設定")
+add("Downloader Preferences", "Download-Einstellungen", "Preferencias de descarga", "Preferencias de descarga",
+    "Préférences de téléchargement", "Preferenze di download", "다운로드 설정", "Ustawienia pobierania",
+    "Preferências de download", "Настройки загрузки", "İndirme Tercihleri", "下载设置", "下載設定")
+add("Parental Controls", "Jugendschutz", "Control parental", "Control parental", "Contrôle parental",
+    "Controllo genitori", "자녀 보호 설정", "Kontrola rodzicielska", "Controle dos pais", "Родительский контроль",
+    "Ebeveyn Denetimi", "家长控制", "家長監護")
+add("Download Public Test", "Öffentlichen Test herunterladen", "Descargar la prueba pública",
+    "Descargar la prueba pública", "Télécharger le test public", "Scarica il test pubblico", "공개 테스트 다운로드",
+    "Pobierz test publiczny", "Baixar o teste público", "Скачать открытый тест", "Genel Testi İndir", "下载公开测试版",
+    "下載公開測試版")
+add("Play Public Test", "Öffentlichen Test spielen", "Jugar a la prueba pública", "Jugar la prueba pública",
+    "Jouer au test public", "Gioca al test pubblico", "공개 테스트 플레이", "Graj w test publiczny",
+    "Jogar o teste público", "Играть в открытый тест", "Genel Testi Oyna", "游玩公开测试版", "遊玩公開測試版")
+add("Info", "Infos", "Información", "Información", "Infos", "Informazioni", "정보", "Informacje", "Informações",
+    "Инфо", "Bilgi", "信息", "資訊")
+add("Downloader Connection Info", "Verbindungsdaten des Downloads", "Información de conexión de la descarga",
+    "Información de conexión de la descarga", "Informations de connexion du téléchargement",
+    "Informazioni di connessione del download", "다운로드 연결 정보", "Informacje o połączeniu pobierania",
+    "Informações de conexão do download", "Сведения о подключении загрузки", "İndirme Bağlantı Bilgileri",
+    "下载连接信息", "下載連線資訊")
+add("Community Website", "Community-Website", "Sitio web de la comunidad", "Sitio web de la comunidad",
+    "Site de la communauté", "Sito della community", "커뮤니티 웹사이트", "Strona społeczności", "Site da comunidade",
+    "Сайт сообщества", "Topluluk Web Sitesi", "社区网站", "社群網站")
+add("Forums", "Foren", "Foros", "Foros", "Forums", "Forum", "포럼", "Forum", "Fóruns", "Форумы", "Forumlar", "论坛",
+    "論壇")
+add("Help", "Hilfe", "Ayuda", "Ayuda", "Aide", "Aiuto", "도움말", "Pomoc", "Ajuda", "Помощь", "Yardım", "帮助", "說明")
+add("Technical Support", "Technischer Support", "Soporte técnico", "Soporte técnico", "Assistance technique",
+    "Assistenza tecnica", "기술 지원", "Pomoc techniczna", "Suporte técnico", "Техническая поддержка",
+    "Teknik Destek", "技术支持", "技術支援")
+add("Are you sure you want to reset all game preferences?",
+    "Möchten Sie wirklich alle Spieleinstellungen zurücksetzen?",
+    "¿Seguro que quieres restablecer todas las preferencias del juego?",
+    "¿Seguro que quieres restablecer todas las preferencias del juego?",
+    "Voulez-vous vraiment réinitialiser toutes les préférences du jeu ?",
+    "Vuoi davvero ripristinare tutte le preferenze di gioco?",
+    "모든 게임 설정을 초기화하시겠습니까?",
+    "Czy na pewno chcesz zresetować wszystkie ustawienia gry?",
+    "Tem certeza de que deseja redefinir todas as preferências do jogo?",
+    "Вы действительно хотите сбросить все настройки игры?",
+    "Tüm oyun tercihlerini sıfırlamak istediğinizden emin misiniz?",
+    "确定要重置所有游戏设置吗？",
+    "確定要重設所有遊戲設定嗎？")
 
 
 def memory(amount, unit):

@@ -225,6 +225,58 @@
         <source>Product code ( %1 ) not recognized.</source>
         <translation>Nieznany kod produktu ( %1 ).</translation>
     </message>
+    <message>
+        <source>Options</source>
+        <translation>Opcje</translation>
+    </message>
+    <message>
+        <source>Reset Game Preferences</source>
+        <translation>Zresetuj ustawienia gry</translation>
+    </message>
+    <message>
+        <source>Downloader Preferences</source>
+        <translation>Ustawienia pobierania</translation>
+    </message>
+    <message>
+        <source>Parental Controls</source>
+        <translation>Kontrola rodzicielska</translation>
+    </message>
+    <message>
+        <source>Download Public Test</source>
+        <translation>Pobierz test publiczny</translation>
+    </message>
+    <message>
+        <source>Play Public Test</source>
+        <translation>Graj w test publiczny</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Informacje</translation>
+    </message>
+    <message>
+        <source>Downloader Connection Info</source>
+        <translation>Informacje o połączeniu pobierania</translation>
+    </message>
+    <message>
+        <source>Community Website</source>
+        <translation>Strona społeczności</translation>
+    </message>
+    <message>
+        <source>Forums</source>
+        <translation>Forum</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Pomoc</translation>
+    </message>
+    <message>
+        <source>Technical Support</source>
+        <translation>Pomoc techniczna</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all game preferences?</source>
+        <translation>Czy na pewno chcesz zresetować wszystkie ustawienia gry?</translation>
+    </message>
 </context>
 <context>
     <name>OstraneCommon</name>
