@@ -245,6 +245,7 @@ void ProgressScreen::requestExit()
     const Ostrane::Game* game = CurrentGame();
     if (game && !game->installed && m_mode == 1)
     {
+        m_exitPrompt->setWindowModality(Qt::NonModal);
         m_exitPrompt->show();
         return;
     }
@@ -347,7 +348,7 @@ void ProgressScreen::recalibrate()
     if (m_progressBar)
         m_progressBar->hide();
     setStatus(tr("Recalibrating..."));
-    QTimer::singleShot(k_recalibrationMs, this, &ProgressScreen::onRecalibrateComplete);
+    QTimer::singleShot(k_recalibrationMs, Qt::PreciseTimer, this, &ProgressScreen::onRecalibrateComplete);
 }
 
 void ProgressScreen::onRecalibrateComplete()
@@ -385,6 +386,7 @@ void ProgressScreen::onUpdateImpeded(int code)
     connect(m_impededPrompt, &QDialog::accepted, this, &ProgressScreen::onUpdateImpededOk);
     connect(m_impededPrompt, &QDialog::rejected, this, &ProgressScreen::onUpdateImpededCancel);
     m_lastImpededCode = code;
+    m_impededPrompt->setWindowModality(Qt::NonModal);
     m_impededPrompt->show();
 }
 
