@@ -19,6 +19,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QTimer>
 #include <QWebHistory>
 #include <QWebPage>
@@ -84,6 +85,11 @@ void ProgressScreen::setUpWebView(QZWebView* view)
     view->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
     view->page()->settings()->setMaximumPagesInCache(0);
     view->history()->setMaximumItemCount(0);
+    // Until a page has drawn itself, the screen's panel shows through.
+    QPalette palette = view->palette();
+    palette.setBrush(QPalette::Base, Qt::transparent);
+    view->page()->setPalette(palette);
+    view->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 ProgressScreen::ProgressScreen(int mode) : Screen(mode)
