@@ -156,9 +156,9 @@ ProgressScreen::ProgressScreen(int mode) : Screen(mode)
 ProgressScreen::~ProgressScreen()
 {
     delete m_updateUI;
-    delete m_exitPrompt;
+    delete m_exitPrompt.data();
     delete m_slideshow;
-    delete m_impededPrompt;
+    delete m_impededPrompt.data();
 }
 
 void ProgressScreen::setStatus(const QString& text)
@@ -189,7 +189,7 @@ void ProgressScreen::setMode(int mode)
         break;
     case 2:
         setStatus(tr("Install complete"));
-        m_exitPrompt->hide();
+        hideExitPrompt();
         if (m_progressBar)
         {
             m_progressBar->stopPulsing();
@@ -229,7 +229,7 @@ void ProgressScreen::setMode(int mode)
         createUpdateUI();
         break;
     case 8:
-        m_exitPrompt->hide();
+        hideExitPrompt();
         setStatus(tr("Game is up to date"));
         if (m_progressBar)
             m_progressBar->stopPulsing();
@@ -246,10 +246,16 @@ void ProgressScreen::setMode(int mode)
     }
 }
 
+void ProgressScreen::hideExitPrompt()
+{
+    if (m_exitPrompt)
+        m_exitPrompt->hide();
+}
+
 void ProgressScreen::requestExit()
 {
     const Ostrane::Game* game = CurrentGame();
-    if (game && !game->installed && m_mode == 1)
+    if (game && !game->installed && m_mode == 1 && m_exitPrompt)
     {
         m_exitPrompt->setWindowModality(Qt::NonModal);
         m_exitPrompt->show();
@@ -400,7 +406,7 @@ void ProgressScreen::dismissImpededPrompt()
 {
     if (!m_impededPrompt)
         return;
-    Prompt* prompt = m_impededPrompt;
+    Prompt* prompt = m_impededPrompt.data();
     m_impededPrompt = nullptr;
     prompt->hide();
     prompt->deleteLater();
@@ -435,7 +441,7 @@ void ProgressScreen::onToolsPatchText(int percent, QString name)
 
 void ProgressScreen::onInstallCompleted()
 {
-    m_exitPrompt->hide();
+    hideExitPrompt();
 }
 
 void ProgressScreen::onGameIsPlayable(bool playable)

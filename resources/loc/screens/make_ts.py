@@ -11,7 +11,7 @@ sys.dont_write_bytecode = True
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "toolkit"))
-from make_ts import LANGS, LOCALES, lang_of, write_ts  # noqa: E402
+from make_ts import LANGS, LOCALES, locale_contexts, write_ts  # noqa: E402
 
 T = {}
 
@@ -252,20 +252,7 @@ BRITISH = {
 
 def main():
     for locale in LOCALES:
-        lang = lang_of(locale)
-        contexts = {}
-        for context, messages in T.items():
-            rows = []
-            for source, translations in messages:
-                if lang:
-                    text = translations[lang]
-                elif locale in ("en_GB", "en_SG"):
-                    text = BRITISH.get(source, source)
-                else:
-                    text = source
-                rows.append((source, text))
-            contexts[context] = rows
-        write_ts(os.path.join(HERE, locale + ".ts"), locale, contexts)
+        write_ts(os.path.join(HERE, locale + ".ts"), locale, locale_contexts(T, BRITISH, locale))
 
 
 if __name__ == "__main__":
