@@ -308,23 +308,31 @@ def write_ts(path, locale, contexts):
         f.write("\n".join(out) + "\n")
 
 
+def locale_contexts(messages_by_context, british, locale):
+    """The (source, translation) rows of every context for one locale: the
+    language's text, the source text in English (British spelling in en_GB
+    and en_SG where it differs)."""
+    lang = lang_of(locale)
+    contexts = {}
+    for context, messages in messages_by_context.items():
+        rows = []
+        for source, translations in messages:
+            if lang:
+                text = translations[lang]
+            elif locale in ("en_GB", "en_SG"):
+                text = british.get(source, source)
+            else:
+                text = source
+            rows.append((source, text))
+        contexts[context] = rows
+    return contexts
+
+
 def main():
     os.makedirs(SLIDESHOW, exist_ok=True)
     for locale in LOCALES:
         lang = lang_of(locale)
-        contexts = {}
-        for context, messages in T.items():
-            rows = []
-            for source, translations in messages:
-                if lang:
-                    text = translations[lang]
-                elif locale in ("en_GB", "en_SG"):
-                    text = BRITISH.get(source, source)
-                else:
-                    text = source
-                rows.append((source, text))
-            contexts[context] = rows
-        write_ts(os.path.join(HERE, locale + ".ts"), locale, contexts)
+        write_ts(os.path.join(HERE, locale + ".ts"), locale, locale_contexts(T, BRITISH, locale))
         slides = [(key, texts[LANGS.index(lang)] if lang else english) for key, english, texts in SLIDES]
         write_ts(os.path.join(SLIDESHOW, "slideshow_%s.ts" % locale), locale, {"Slideshow": slides})
 
