@@ -44,7 +44,8 @@ const QSet<QString> k_properNames = {"Orvalith II", "Morvek III", "Morvek III Be
 const QSet<std::pair<QString, QString>> k_unitSymbols = {{"Sizes", "KB"}, {"Sizes", "MB"}, {"Sizes", "GB"}};
 // Words a language writes exactly as English does, by locale.
 const QSet<std::pair<QString, QString>> k_sameWord = {
-    {"es_ES", "No"}, {"es_MX", "No"}, {"it_IT", "No"}, {"fr_FR", "Options"}, {"fr_FR", "Forums"}};
+    {"es_ES", "No"},     {"es_MX", "No"},      {"it_IT", "No"},     {"fr_FR", "Options"}, {"fr_FR", "Forums"},
+    {"de_DE", "OPTIMAL"}, {"fr_FR", "OPTIMAL"}, {"es_ES", "Manual"}, {"es_MX", "Manual"}, {"pt_BR", "Manual"}};
 
 bool IsAddress(const QString& text)
 {

@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>Optionen</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Hilfe</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>Spieleinstellungen zurücksetzen</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>Download-Einstellungen</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>Jugendschutz</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>Öffentlichen Test laden</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>Öffentlichen Test spielen</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>Download-Verbindung</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>Community-Website</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>Foren</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>Technischer Support</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>Möchten Sie wirklich alle Spieleinstellungen zurücksetzen?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>Opciones</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Ayuda</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>Restablecer preferencias del juego</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>Preferencias de descarga</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>Control parental</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>Descargar prueba pública</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>Jugar prueba pública</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>Conexión de descarga</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>Web de la comunidad</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>Foros</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>Soporte técnico</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>¿Seguro que quieres restablecer todas las preferencias del juego?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

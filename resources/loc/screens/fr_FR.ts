@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>Options</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Infos</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Aide</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>Réinitialiser les préférences du jeu</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>Préférences de téléchargement</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>Contrôle parental</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>Télécharger le test public</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>Jouer au test public</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>Connexion de téléchargement</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>Site de la communauté</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>Forums</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>Assistance technique</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>Voulez-vous vraiment réinitialiser toutes les préférences du jeu ?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

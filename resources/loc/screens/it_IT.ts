@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>Opzioni</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Aiuto</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>Ripristina preferenze di gioco</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>Preferenze di download</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>Controllo genitori</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>Scarica test pubblico</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>Gioca al test pubblico</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>Connessione di download</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>Sito della community</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>Forum</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>Supporto tecnico</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>Vuoi davvero ripristinare tutte le preferenze di gioco?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>옵션</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>정보</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>도움말</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>게임 설정 초기화</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>다운로드 설정</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>자녀 보호 설정</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>공개 테스트 내려받기</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>공개 테스트 플레이</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>다운로드 연결 정보</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>커뮤니티 웹사이트</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>포럼</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>기술 지원</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>모든 게임 설정을 초기화하시겠습니까?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

@@ -250,9 +250,22 @@ BRITISH = {
 }
 
 
+def basics_messages():
+    """(context, source) pairs the launcher basics' sources (resources/loc/
+    <locale>.ts, written by resources/loc/make_ts.py) carry already: those stay
+    translated there only, so a locale never has two texts for one message."""
+    import xml.etree.ElementTree as ET
+    root = ET.parse(os.path.join(HERE, "..", "en_US.ts")).getroot()
+    return {(context.findtext("name"), message.findtext("source"))
+            for context in root.iter("context") for message in context.iter("message")}
+
+
 def main():
+    known = basics_messages()
+    own = {context: [(source, texts) for source, texts in messages if (context, source) not in known]
+           for context, messages in T.items()}
     for locale in LOCALES:
-        write_ts(os.path.join(HERE, locale + ".ts"), locale, locale_contexts(T, BRITISH, locale))
+        write_ts(os.path.join(HERE, locale + ".ts"), locale, locale_contexts(own, BRITISH, locale))
 
 
 if __name__ == "__main__":

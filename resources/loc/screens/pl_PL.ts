@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>Opcje</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Pomoc</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>Przywróć ustawienia gry</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>Ustawienia pobierania</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>Kontrola rodzicielska</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>Pobierz test publiczny</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>Graj w test publiczny</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>Połączenie pobierania</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>Strona społeczności</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>Fora</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>Pomoc techniczna</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>Czy na pewno przywrócić wszystkie ustawienia gry?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

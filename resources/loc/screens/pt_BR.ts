@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>Opções</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Info</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Ajuda</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>Redefinir preferências do jogo</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>Preferências de download</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>Controle dos pais</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>Baixar teste público</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>Jogar teste público</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>Conexão de download</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>Site da comunidade</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>Fóruns</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>Suporte técnico</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>Tem certeza de que deseja redefinir todas as preferências do jogo?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

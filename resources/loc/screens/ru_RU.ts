@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Инфо</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Помощь</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>Сбросить настройки игры</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>Настройки загрузки</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>Родительский контроль</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>Скачать открытый тест</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>Играть в открытый тест</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>Сведения о загрузке</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>Сайт сообщества</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>Форумы</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>Техподдержка</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>Сбросить все настройки игры?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

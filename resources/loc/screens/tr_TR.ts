@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>Seçenekler</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>Bilgi</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Yardım</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>Oyun Tercihlerini Sıfırla</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>İndirme Tercihleri</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>Ebeveyn Denetimi</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>Açık Testi İndir</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>Açık Testi Oyna</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>İndirme Bağlantısı</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>Topluluk Sitesi</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>Forumlar</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>Teknik Destek</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>Tüm oyun tercihlerini sıfırlamak istediğinizden emin misiniz?</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

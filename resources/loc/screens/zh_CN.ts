@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>选项</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>信息</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>帮助</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>重置游戏设置</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>下载设置</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>家长控制</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>下载公开测试</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>进入公开测试</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>下载连接信息</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>社区网站</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>论坛</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>技术支持</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>确定要重置所有游戏设置吗？</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>

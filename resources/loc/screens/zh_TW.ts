@@ -62,58 +62,6 @@
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
-    <message>
-        <source>Options</source>
-        <translation>選項</translation>
-    </message>
-    <message>
-        <source>Info</source>
-        <translation>資訊</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>說明</translation>
-    </message>
-    <message>
-        <source>Reset Game Preferences</source>
-        <translation>重設遊戲設定</translation>
-    </message>
-    <message>
-        <source>Downloader Preferences</source>
-        <translation>下載設定</translation>
-    </message>
-    <message>
-        <source>Parental Controls</source>
-        <translation>家長監護</translation>
-    </message>
-    <message>
-        <source>Download Public Test</source>
-        <translation>下載公開測試</translation>
-    </message>
-    <message>
-        <source>Play Public Test</source>
-        <translation>進入公開測試</translation>
-    </message>
-    <message>
-        <source>Downloader Connection Info</source>
-        <translation>下載連線資訊</translation>
-    </message>
-    <message>
-        <source>Community Website</source>
-        <translation>社群網站</translation>
-    </message>
-    <message>
-        <source>Forums</source>
-        <translation>論壇</translation>
-    </message>
-    <message>
-        <source>Technical Support</source>
-        <translation>技術支援</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to reset all game preferences?</source>
-        <translation>確定要重設所有遊戲設定嗎？</translation>
-    </message>
 </context>
 <context>
     <name>ProgressScreen</name>
