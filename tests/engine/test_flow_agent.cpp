@@ -261,3 +261,32 @@ TEST(FlowWithAgent, ACriticalLauncherUpdateAsksForARelaunch)
     course.controller.reset();
     GameRegistry::Instance()->GetGame(k_code)->gameFolder.clear();
 }
+
+TEST(FlowWithAgent, ALaunchConflictIsRemovedAndTheLaunchRepeated)
+{
+    TestSupport::TempFolder root("tavrenik-games");
+    std::string scenario = InstalledScenario(root.path(), R"({"seconds": 0.2})");
+    const std::string play = R"("play_seconds": 1)";
+    scenario.replace(scenario.find(play), play.size(),
+                     R"("play_seconds": 1, "launch": {"status": 409, "error": 912, "conflict_uri": "/update/morvek3enUS"})");
+    StandInAgent agent(scenario);
+    {
+        AgentCourse course(agent, ApplicationModeLauncher);
+        RunFromGameFolder(agent, root.path() + "/Morvek III");
+        course.controller->Start();
+        ASSERT_TRUE(course.RunUntil("UpdateComplete", 30s)) << course.Fatal();
+        course.controller->RequestPlay();
+        ASSERT_TRUE(course.RunUntil("Exit", 20s)) << course.Fatal();
+        EXPECT_TRUE(course.Fatal().empty()) << course.Fatal();
+        course.controller->onFSMExit();
+        course.controller.reset();
+        GameRegistry::Instance()->GetGame(k_code)->gameFolder.clear();
+    }
+    const auto requests = agent.Requests();
+    const size_t first = Find(requests, "POST /gamesession");
+    const size_t removal = Find(requests, "DELETE /update/morvek3enUS", first);
+    const size_t second = Find(requests, "POST /gamesession", first + 1);
+    EXPECT_LT(first, removal);
+    EXPECT_LT(removal, second);
+    EXPECT_LT(second, requests.size());
+}
