@@ -290,3 +290,33 @@ TEST(FlowWithAgent, ALaunchConflictIsRemovedAndTheLaunchRepeated)
     EXPECT_LT(removal, second);
     EXPECT_LT(second, requests.size());
 }
+
+TEST(FlowWithAgent, AnAgentThatBreaksOffMidInstallEndsInAFatalErrorAndTheExit)
+{
+    std::string scenario = Scenario();
+    // From the second progress poll on, the agent drops every answer.
+    scenario.insert(scenario.find(R"("products")"),
+                    R"("faults": [ {"method": "GET", "path": "install/morvek3enUS", "from": 2, "count": 0,
+                                    "kind": "drop"} ], )");
+    const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
+                                 {"size": 3000, "speed": 12000} ])";
+    scenario.replace(scenario.find(fast), fast.size(),
+                     R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
+                                 {"size": 3000, "speed": 1000} ])");
+    StandInAgent agent(scenario);
+    AgentCourse course(agent);
+    ASSERT_NO_FATAL_FAILURE(BeginInstall(course, agent.InstallRoot() + "/Morvek III"));
+    ASSERT_TRUE(course.RunUntil("Installing", 10s)) << course.Fatal();
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (course.Fatal().empty() && std::chrono::steady_clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(course.Fatal(),
+              "A communication error occurred, please restart.  If problems persist contact customer support.");
+    // The window answers a fatal error by asking to exit; the flow never hangs.
+    course.controller->RequestExit();
+    EXPECT_TRUE(course.RunUntil("Exit"));
+    const auto start = std::chrono::steady_clock::now();
+    course.controller->onFSMExit();
+    course.controller.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Backend::DrainLimit + 1s);
+}
