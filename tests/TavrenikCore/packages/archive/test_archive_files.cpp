@@ -117,6 +117,23 @@ TEST(ArchiveFiles, RoundTripOverSizesKindsAndVersions)
         }
         CloseArchiveInternal(archive);
         EXPECT_TRUE(CloseArchive(handle));
+        if (version < 3)
+            continue;
+        // Read-only with the extended tables in memory: the same files.
+        ASSERT_TRUE(OpenArchive(path.c_str(), 0, SFILE_ARCHIVE_EXTENDED_TABLES, &handle));
+        archive = GetArchivePtr(handle, true);
+        ASSERT_TRUE(LoadTables(archive));
+        EXPECT_NE(archive->m_newHashTable, nullptr);
+        CloseArchiveInternal(archive);
+        for (const auto& [name, data] : written)
+        {
+            std::vector<uint8_t> loaded;
+            uint64_t size = 0;
+            EXPECT_TRUE(SFileLoadFile(handle, name.c_str(), &loaded, &size, 0, 0)) << name;
+            loaded.resize(size);
+            EXPECT_EQ(loaded, data) << name;
+        }
+        EXPECT_TRUE(CloseArchive(handle));
     }
 }
 
