@@ -1,10 +1,10 @@
 // Pictures of the main window with each screen at the window's real size,
-// in American English and German: the install and reinstall screens, the
-// options screen with its long licence, and the progress screen in install
-// mode (with the slideshow) and in update mode (with the patch notes) at
-// 0%, 40% and 100%. Saved under <build>/pictures/screens/. Each picture is
-// also judged: not blank, no text wider than its widget, no widget outside
-// its parent.
+// in American English, German, French, Polish, Russian and Turkish: the
+// install and reinstall screens, the options screen with its long licence,
+// and the progress screen in install mode (with the slideshow) and in update
+// mode (with the patch notes) at 0%, 40% and 100%. Saved under
+// <build>/pictures/screens/. Each picture is also judged: not blank, no text
+// wider than its widget, no widget outside its parent.
 #include "ScreensTestSupport.h"
 
 #include "InstallScreen.h"
@@ -269,7 +269,8 @@ TEST_P(Pictures, ProgressWhileUpdatingWithThePatchNotes)
     screen->deleteLater();
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, Pictures, ::testing::Values("en_US", "de_DE"));
+INSTANTIATE_TEST_SUITE_P(Locales, Pictures, ::testing::Values("en_US", "de_DE", "fr_FR", "pl_PL",
+                                                                "ru_RU", "tr_TR"));
 
 } // namespace
 
