@@ -107,7 +107,7 @@
     </message>
     <message>
         <source>Manual</source>
-        <translation>Manual del juego</translation>
+        <translation>Manual</translation>
     </message>
     <message>
         <source>Exit</source>

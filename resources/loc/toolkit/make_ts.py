@@ -212,9 +212,8 @@ C = "InstallScreen"
 add(C, "Welcome", "Willkommen", "Bienvenido", "Bienvenue", "Benvenuto", "환영합니다", "Witaj", "Bem-vindo",
     "Добро пожаловать", "Hoş geldiniz", "欢迎", "歡迎")
 add(C, "Install", *INSTALL)
-add(C, "Manual", "Handbuch", "Manual del juego", "Manuel", "Manuale", "설명서", "Instrukcja", "Manual do jogo",
-    "Руководство", "Kılavuz",
-    "手册", "手冊")
+add(C, "Manual", "Handbuch", "Manual", "Manuel", "Manuale", "설명서", "Instrukcja", "Manual", "Руководство",
+    "Kılavuz", "手册", "手冊")
 add(C, "Exit", *EXIT)
 
 C = "ReinstallScreen"
