@@ -6,6 +6,10 @@ file(GLOB_RECURSE OSTRANE_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/Source/*.cpp ${CMAKE_SOURCE_DIR}/Source/*.h
   ${CMAKE_SOURCE_DIR}/Shared/Shared/OggConverter/*.cpp ${CMAKE_SOURCE_DIR}/Shared/Shared/OggConverter/*.h)
 list(FILTER OSTRANE_UI_SOURCES EXCLUDE REGEX ".*/Source/(OstraneCommon\\.(cpp|h)|main\\.cpp)$")
+# The controller opens the screens; it is built once they are in the tree.
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/Source/MainWindow.h)
+  list(FILTER OSTRANE_UI_SOURCES EXCLUDE REGEX ".*/Source/UIController\\.(cpp|h)$")
+endif()
 set(OSTRANE_UI_CPP ${OSTRANE_UI_SOURCES})
 list(FILTER OSTRANE_UI_CPP INCLUDE REGEX "\\.cpp$")
 if(OSTRANE_UI_CPP)
@@ -94,3 +98,19 @@ add_custom_command(OUTPUT ${OSTRANE_EXTERNAL_RCC}
     ${OSTRANE_EXTERNAL_DIR}/LanguageSelectionDialog.ui
   VERBATIM)
 add_custom_target(ostrane_external_resources ALL DEPENDS ${OSTRANE_EXTERNAL_RCC})
+
+# The launcher program, "Tavrenik Launcher.exe", at the top of the build folder
+# beside external_resources.rcc (found beside the installer data, which is
+# looked for in the program's folder).
+if(TARGET ostrane_ui AND EXISTS ${CMAKE_SOURCE_DIR}/Source/MainWindow.h)
+  set(launcher_sources ${CMAKE_SOURCE_DIR}/Source/main.cpp)
+  if(TAVRENIK_SANITIZE STREQUAL "address")
+    list(APPEND launcher_sources ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
+  endif()
+  add_executable(ostrane_launcher ${launcher_sources})
+  set_target_properties(ostrane_launcher PROPERTIES OUTPUT_NAME "Tavrenik Launcher.exe"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_compile_options(ostrane_launcher PRIVATE ${TAVRENIK_WARNINGS})
+  target_link_libraries(ostrane_launcher PRIVATE ostrane_ui)
+  add_dependencies(ostrane_launcher ostrane_external_resources)
+endif()
