@@ -5,6 +5,8 @@
 #include "UIController.h"
 
 #include "Dialogs.h"
+#include "InstallScreen.h"
+#include "InstallTicket.h"
 #include "MainWindow.h"
 #include "OptionsScreen.h"
 #include "OstraneCommon.h"
@@ -12,7 +14,6 @@
 #include "Prompt.h"
 #include "QFramelessDialog.h"
 #include "ReinstallScreen.h"
-#include "InstallScreen.h"
 #include "Screen.h"
 #include "Sound/Sound.h"
 #include "UiLoader.h"
@@ -569,7 +570,7 @@ void UIController::OpenScreen(Screen* screen)
     screen->setParent(m_d->m_mainWindow);
     m_d->m_screen = screen;
     OSTRANE_CONNECT(screen, SIGNAL(exitApproved()), this, SLOT(onExitApproved()));
-    m_d->m_mainWindow->setScreen(screen);
+    m_d->m_mainWindow->takeScreen(screen);
     m_d->m_mainWindow->showLogo();
     LauncherLog("[UIController] Opening Screen [%s]\n", screen->objectName().toUtf8().constData());
 }
@@ -644,11 +645,11 @@ void UIController::onInstallSetupAcquiredState()
     OSTRANE_CONNECT(screen, SIGNAL(installLanguagesSelected(std::vector<std::string>&)), this,
                     SLOT(onInstallLanguagesSelected(std::vector<std::string>&)), Qt::UniqueConnection);
     OSTRANE_CONNECT(flow, SIGNAL(installTicketFailed(int, std::string)), screen,
-                    SLOT(installTicketFailed(int, std::string)), Qt::UniqueConnection);
-    OSTRANE_CONNECT(flow, SIGNAL(installModifyHasWarning(int)), screen, SLOT(installModifyHasWarning(int)),
+                    SLOT(onInstallTicketFailed(int, std::string)), Qt::UniqueConnection);
+    OSTRANE_CONNECT(flow, SIGNAL(installModifyHasWarning(int)), screen, SLOT(onInstallModifyHasWarning(int)),
                     Qt::UniqueConnection);
     OSTRANE_CONNECT(flow, SIGNAL(installModifyHasError(int, std::string)), screen,
-                    SLOT(installModifyHasError(int, std::string)), Qt::UniqueConnection);
+                    SLOT(onInstallModifyHasError(int, std::string)), Qt::UniqueConnection);
     OSTRANE_CONNECT(screen, SIGNAL(userRequestedExit()), this, SLOT(onExitRequested()), Qt::UniqueConnection);
     OpenScreen(screen);
 }
