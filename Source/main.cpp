@@ -2,15 +2,9 @@
 // user, builds the user interface and runs the event loop until the flow ends.
 #include "OstraneCommon.h"
 #include "ProgramEntry.h"
+#include "ProgramJoin.h"
 #include "SingleApplication.h"
 #include "UIController.h"
-
-#include "backend/Game.h"
-#include "backend/ProductProfiles.h"
-
-#include <QIcon>
-#include <QSessionManager>
-#include <QWidget>
 
 #include <memory>
 
@@ -42,33 +36,10 @@ int Application::RunApplication(int argc, char** argv)
     }
 
     auto controller = std::make_unique<Ostrane::UIController>();
-    QWidget* window = controller->GetMainWindow();
-    SetPreventPinning(window, true);
-    if (Ostrane::BaseProductSpecific* product = Ostrane::CurrentProductSpecific())
-        window->setWindowIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(product->iconResourceId())));
-    application.setActivationWindow(window, true);
-
-    // A relaunch gives the new launcher the channel and the screen before it
-    // starts; if it does not start, this one takes the channel back.
-    SetRelaunchHook([&application, window](bool starting) {
-        if (starting)
-        {
-            application.releaseInstance();
-            window->hide();
-        }
-        else
-        {
-            application.isRunning();
-            window->show();
-        }
-    });
-
-    QObject::connect(&application, SIGNAL(messageReceived(QString)), &application, SLOT(activateWindow()));
-    QObject::connect(&application, SIGNAL(commitDataRequest(QSessionManager&)), controller.get(),
-                     SLOT(onCommitDataRequest(QSessionManager&)), Qt::DirectConnection);
+    Ostrane::JoinInstance(application, *controller);
 
     const int result = application.exec();
-    SetRelaunchHook(nullptr);
+    Ostrane::LeaveInstance();
     controller.reset();
     // The windows and translators were handed to deferred deletion.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,7 +8,7 @@ file(GLOB_RECURSE OSTRANE_UI_SOURCES CONFIGURE_DEPENDS
 list(FILTER OSTRANE_UI_SOURCES EXCLUDE REGEX ".*/Source/(OstraneCommon\\.(cpp|h)|main\\.cpp)$")
 # The controller opens the screens; it is built once they are in the tree.
 if(NOT EXISTS ${CMAKE_SOURCE_DIR}/Source/MainWindow.h)
-  list(FILTER OSTRANE_UI_SOURCES EXCLUDE REGEX ".*/Source/UIController\\.(cpp|h)$")
+  list(FILTER OSTRANE_UI_SOURCES EXCLUDE REGEX ".*/Source/(UIController|ProgramJoin)\\.(cpp|h)$")
 endif()
 set(OSTRANE_UI_CPP ${OSTRANE_UI_SOURCES})
 list(FILTER OSTRANE_UI_CPP INCLUDE REGEX "\\.cpp$")
