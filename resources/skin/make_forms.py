@@ -74,20 +74,34 @@ QProgressBar::chunk { border-image: url(:images/progress_chunk_orange.png) 0 0 0
 QProgressBar[color="blue"]::chunk { border-image: url(:images/progress_chunk_blue.png) 0 0 0 0 stretch stretch; }
 QProgressBar[color="green"]::chunk { border-image: url(:images/progress_chunk_green.png) 0 0 0 0 stretch stretch; }
 QProgressBar[color="red"]::chunk { border-image: url(:images/progress_chunk_red.png) 0 0 0 0 stretch stretch; }
+QProgressBar[color="yellow"]::chunk { border-image: url(:images/progress_chunk_orange.png) 0 0 0 0 stretch stretch; }
+QProgressBar[color="done"]::chunk { border-image: url(:images/progress_chunk_green.png) 0 0 0 0 stretch stretch; }
+QProgressBar[color="empty"]::chunk { background: transparent; border-image: none; }
+QWidget[active="true"] QLabel { color: #ffffff; }
+QWidget[complete="true"] QLabel { color: #8fbf60; }
+#stage1Label, #stage2Label, #stage3Label { font-size: 14px; }
+#stage1InfoLabel, #stage2InfoLabel, #stage3InfoLabel { font-size: 12px; }
+#completionPercentageText { font-size: 18px; }
 PulsingProgressBar { qproperty-leadImage: ":images/progress_lead_orange.png";
   qproperty-highlightImage: ":images/progress_highlight.png"; }
 PulsingProgressBar[color="green"] { qproperty-leadImage: ":images/progress_lead_green.png"; }
 PulsingProgressBar[color="red"] { qproperty-leadImage: ":images/progress_lead_red.png"; }
 PulsingProgressBar[color="blue"] { qproperty-leadImage: ":images/progress_lead_blue.png"; }
+PulsingProgressBar[color="done"] { qproperty-leadImage: ":images/progress_lead_green.png"; }
 """
 
 MAIN = TEXT + """#mainWindowContentWidget { border-image: url(:images/main_background.png) 0 0 0 0 stretch stretch; }
 #frameLogoImage { image: url(:images/logo.png); }
-#menuWidget QPushButton { border-image: url(:images/button_menu_normal.png) 0 14 0 14 stretch stretch;
-  border-width: 0px 14px; padding: 0px -8px; font-size: 13px; color: #d8b078; }
-#menuWidget QPushButton:hover { border-image: url(:images/button_menu_hover.png) 0 14 0 14 stretch stretch; color: white; }
-#menuWidget QPushButton:pressed { border-image: url(:images/button_menu_pressed.png) 0 14 0 14 stretch stretch; color: white; }
-#menuWidget QPushButton:disabled { border-image: url(:images/button_menu_disabled.png) 0 14 0 14 stretch stretch; color: #757575; }
+QMenuBar { background: transparent; spacing: 8px; }
+QMenuBar::item { border-image: url(:images/button_menu_normal.png) 0 14 0 14 stretch stretch;
+  border-width: 0px 14px; padding: 5px 4px; min-width: 70px; font-size: 13px; color: #d8b078; background: transparent; }
+QMenuBar::item:selected { border-image: url(:images/button_menu_hover.png) 0 14 0 14 stretch stretch; color: white; }
+QMenuBar::item:pressed { border-image: url(:images/button_menu_pressed.png) 0 14 0 14 stretch stretch; color: white; }
+QMenu { background: #140e0a; border: 1px solid #6a4826; padding: 4px; }
+QMenu::item { font-size: 13px; color: #ffcb8d; padding: 5px 22px; background: transparent; }
+QMenu::item:selected { background: #3a2412; color: white; }
+QMenu::item:disabled { color: #6a5a4a; }
+QMenu::separator { height: 1px; background: #6a4826; margin: 4px 8px; }
 #winMinButton, #osxMinButton { border-image: url(:images/window_minimize_normal.png); }
 #winMinButton:hover, #osxMinButton:hover { border-image: url(:images/window_minimize_hover.png); }
 #winMinButton:pressed, #osxMinButton:pressed { border-image: url(:images/window_minimize_pressed.png); }
@@ -364,11 +378,9 @@ def language_selection():
 # ---- main window and screens (their classes fill them in) ----
 
 def main_window():
-    menu = W("QWidget", "menuWidget", (250, 48, 330, 34), layout=L("QHBoxLayout", "menuLayout", [
-        W("QPushButton", "optionsMenuButton", props=[("text", "string", "Options"), ("minimumSize", "size", (96, 28))]),
-        W("QPushButton", "infoMenuButton", props=[("text", "string", "Info"), ("minimumSize", "size", (96, 28))]),
-        W("QPushButton", "helpMenuButton", props=[("text", "string", "Help"), ("minimumSize", "size", (96, 28))])],
-        props=margins([], 0, 0, 0, 0, 8)))
+    # The window puts its menu bar into this layout.
+    menu = W("QWidget", "menuWidget", (250, 48, 330, 34), layout=L("QHBoxLayout", "menuLayout", [],
+                                                                   props=margins([], 0, 0, 0, 0, 0)))
 
     def mute(name):
         return W("QCheckBox", name, props=[("text", "string", "Sound"), ("checked", "bool", "true")])
@@ -409,38 +421,54 @@ def big_button(name, text, geometry, glow=None):
     return W("QZPushButton", name, geometry, props=props)
 
 
+def button_column(buttons):
+    """The welcome screens' buttons, one under the other in the panel; a
+    hidden button leaves no gap."""
+    items = [("spacer", "Vertical", "Expanding")] + buttons + [("spacer", "Vertical", "Expanding")]
+    return W("QWidget", "panel", (150, 170, 460, 270),
+             layout=L("QVBoxLayout", "buttonLayout", items, props=margins([], 110, 10, 110, 10, 6)))
+
+
+def column_button(name, text, glow=None):
+    w = big_button(name, text, None, glow)
+    w["props"] += [("minimumSize", "size", (240, 64)), ("maximumSize", "size", (240, 64))]
+    return w
+
+
 def install_screen():
     return screen("InstallScreen", [
-        W("QWidget", "panel", (150, 190, 460, 250)),
-        W("QLabel", "welcomeLabel", (150, 150, 460, 36), props=[("text", "string", "Welcome"),
+        W("QLabel", "welcomeLabel", (150, 126, 460, 36), props=[("text", "string", "Welcome"),
                                                                  ("alignment", "set", "Qt::AlignCenter")]),
-        big_button("installButton", "Install", (260, 230, 240, 64), glow="orange"),
-        big_button("manualButton", "Manual", (260, 300, 240, 64)),
-        big_button("exitButton", "Exit", (260, 370, 240, 64))])
+        button_column([column_button("installButton", "Install", glow="orange"),
+                       column_button("manualButton", "Manual"), column_button("exitButton", "Exit")])])
 
 
 def reinstall_screen():
     return screen("ReinstallScreen", [
-        W("QWidget", "panel", (150, 190, 460, 250)),
-        big_button("playButton", "Play", (260, 230, 240, 64), glow="red"),
-        big_button("installButton", "Install", (260, 300, 240, 64)),
-        big_button("exitButton", "Exit", (260, 370, 240, 64))])
+        W("QLabel", "welcomeLabel", (150, 126, 460, 36), props=[("text", "string", "Welcome back"),
+                                                                 ("alignment", "set", "Qt::AlignCenter")]),
+        button_column([column_button("playButton", "Play", glow="red"), column_button("installButton", "Install"),
+                       column_button("manualButton", "Manual"), column_button("exitButton", "Exit")])])
 
 
 def options_screen():
-    eula = W("QWidget", "frontEulaWidget", (20, 130, 720, 250), props=[("panel", "bool", "true")],
+    eula = W("QWidget", "frontEulaWidget", (20, 0, 720, 290), props=[("panel", "bool", "true")],
              layout=L("QVBoxLayout", "eulaLayout", [W("QZWebView", "eulaBrowser", props=[
                  ("contextMenuPolicy", "enum", "Qt::NoContextMenu")])], props=margins([], 10, 10, 10, 10)))
     return screen("OptionsScreen", [
         eula,
-        label("agreeLabel", "Please read the license agreement to the end.", [("alignment", "set", "Qt::AlignCenter")],
-              body=True),
-        W("QLineEdit", "installLocationLineEdit", (20, 392, 560, 28), props=[("readOnly", "bool", "true")]),
-        W("QZPushButton", "changeFolderButton", (590, 386, 150, 40), props=[("text", "string", "Change")]),
-        W("QLineEdit", "installLanguagesLineEdit", (20, 432, 560, 28), props=[("readOnly", "bool", "true")]),
-        W("QZPushButton", "changeLanguagesButton", (590, 426, 150, 40), props=[("text", "string", "Languages")]),
-        label("spaceRequiredLabel", "", body=True, translatable=False),
-        big_button("acceptEulaButton", "Agree", (500, 20, 240, 64), glow="orange")])
+        W("QLabel", "agreeLabel", (20, 294, 720, 24), props=[
+            ("text", "string", "You must scroll to the end of the agreement to continue."),
+            ("alignment", "set", "Qt::AlignCenter"), ("bodyText", "bool", "true")]),
+        label("installLocationCaption", "Install Folder", [("geometry", "rect", (20, 326, 150, 28))]),
+        W("QLineEdit", "installLocationLineEdit", (170, 326, 400, 28), props=[("readOnly", "bool", "true")]),
+        W("QZPushButton", "changeFolderButton", (580, 320, 160, 40), props=[("text", "string", "Change")]),
+        label("installLanguagesCaption", "Languages", [("geometry", "rect", (20, 370, 150, 28))]),
+        W("QLineEdit", "installLanguagesLineEdit", (170, 370, 400, 28), props=[("readOnly", "bool", "true")]),
+        W("QZPushButton", "changeLanguagesButton", (580, 364, 160, 40), props=[("text", "string", "Languages")]),
+        W("QLabel", "spaceRequiredLabel", (20, 420, 440, 28), props=[("text", "notr", ""), ("bodyText", "bool", "true")]),
+        big_button("acceptEulaButton", "Agree", (500, 414, 240, 64), glow="orange") | {"props": big_button(
+            "acceptEulaButton", "Agree", None, glow="orange")["props"] + [("enabled", "bool", "false")]}])
 
 
 def progress_screen():
@@ -454,23 +482,29 @@ def progress_screen():
             children=[W("QWidget", "progressBarWidget", (0, 0, 760, 120), children=stages + [
                 W("QLabel", "updatingProgressBarArt", (20, 50, 720, 26), props=[("text", "notr", "")]),
                 W("PulsingProgressBar", "progressBar", (20, 50, 720, 26), props=[
-                    ("value", "number", 0), ("textVisible", "bool", "false")]),
-                W("QLabel", "stage2Arrow", (260, 76, 14, 10), props=[("pixmap", "pixmap", ":images/arrow_down.png")]),
-                W("QLabel", "stage3Arrow", (500, 76, 14, 10), props=[("pixmap", "pixmap", ":images/arrow_down.png")]),
-                label("completionPercentageText", "", [("spanStyle", "notr", 'style="color:#fec158;"')],
-                      translatable=False),
-                label("statusText", "", [("spanStyle", "notr", 'style="color:#fec158;"')], body=True,
-                      translatable=False)])])
+                    ("minimum", "number", 0), ("maximum", "number", 1000), ("value", "number", 0),
+                    ("textVisible", "bool", "false")]),
+                # The arrows span the bar; a margin moves each to where its stage begins.
+                W("QLabel", "stage2Arrow", (13, 76, 734, 12), props=[
+                    ("pixmap", "pixmap", ":images/arrow_down.png"), ("alignment", "set", "Qt::AlignLeft|Qt::AlignTop")]),
+                W("QLabel", "stage3Arrow", (13, 76, 734, 12), props=[
+                    ("pixmap", "pixmap", ":images/arrow_down.png"), ("alignment", "set", "Qt::AlignLeft|Qt::AlignTop")]),
+                W("QLabel", "completionPercentageText", (620, 90, 120, 26), props=[
+                    ("text", "notr", ""), ("alignment", "set", "Qt::AlignRight|Qt::AlignVCenter")]),
+                W("QLabel", "statusText", (20, 90, 600, 26), props=[
+                    ("text", "notr", ""), ("textFormat", "enum", "Qt::RichText"), ("bodyText", "bool", "true"),
+                    ("spanStyle", "notr", 'style="color:#FFDE00;"')])])])
     # Picture behind, picture in front and caption share the one cell of the
     # slideshow's layout: they lie on top of each other.
-    slideshow = W("QWidget", "slideshowWidget", (80, 0, 600, 300), layout=L("QGridLayout", "slideshowLayout", [
+    slideshow_cell = W("QWidget", "slideshowLayout", (0, 0, 600, 300), layout=L("QGridLayout", "slideshowGrid", [
         (W("QTransparentLabel", "slideshowBack", props=[("text", "notr", "")]), 0, 0),
         (W("QTransparentLabel", "slideshowFront", props=[("text", "notr", "")]), 0, 0),
         (W("QTransparentLabel", "slideshowLabel", props=[
             ("text", "notr", ""), ("alignment", "set", "Qt::AlignHCenter|Qt::AlignBottom"),
             ("margin", "number", 14), ("shadowOpacity", "double", "0.8"), ("shadowColor", "notr", "black"),
-            ("shadowDarkness", "double", "8.0"), ("shadowRadius", "number", 10)]), 0, 0)],
+            ("shadowDarkness", "double", "8.0"), ("shadowRadius", "number", 10), ("wordWrap", "bool", "true")]), 0, 0)],
         props=margins([], 0, 0, 0, 0)))
+    slideshow = W("QWidget", "slideshowWidget", (80, 0, 600, 300), children=[slideshow_cell])
     return screen("ProgressScreen", [
         W("QWidget", "panel", (20, 0, 720, 300)),
         W("QZWebView", "webView", (30, 10, 700, 280), props=[("contextMenuPolicy", "enum", "Qt::NoContextMenu")]),
@@ -478,7 +512,8 @@ def progress_screen():
         W("QZPushButton", "prevSlideButton", (30, 126, 36, 48), props=[("text", "notr", "")]),
         W("QZPushButton", "nextSlideButton", (694, 126, 36, 48), props=[("text", "notr", "")]),
         bar,
-        big_button("playButton", "Play", (500, 420, 240, 64), glow="red")])
+        big_button("playButton", "Play", (500, 424, 240, 64), glow="red") | {"props": big_button(
+            "playButton", "Play", None, glow="red")["props"] + [("enabled", "bool", "false")]}])
 
 
 def main():

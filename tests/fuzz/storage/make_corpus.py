@@ -125,3 +125,28 @@ decompress_corpus()
 patch_corpus()
 header_corpus()
 extended_corpus()
+
+
+def sector_corpus():
+    # Stored files with sector offset tables: 512-byte sectors of zlib units
+    # (control 4: compressed), and one single-sector file (control 4 | 8).
+    def sector_file(plain, sector):
+        n = (len(plain) - 1) // sector + 1
+        units = []
+        for i in range(n):
+            chunk = plain[i * sector:(i + 1) * sector]
+            unit = b'\x02' + zlib.compress(chunk)
+            units.append(unit if len(unit) < len(chunk) else chunk)
+        table = [(n + 2) * 4]
+        for unit in units:
+            table.append(table[-1] + len(unit))
+        table.append(table[-1])
+        return struct.pack('<%dI' % len(table), *table) + b''.join(units)
+
+    plain = (b'sector data of a file ' * 100)[:1700]
+    write('sector', 'multi', struct.pack('<II', len(plain), 4) + sector_file(plain, 512))
+    small = b'tiny file tiny file tiny file'
+    write('sector', 'single', struct.pack('<II', len(small), 4 | 8) + b'\x02' + zlib.compress(small))
+
+
+sector_corpus()

@@ -42,6 +42,10 @@ struct TransferStatistics
 };
 constinit TransferStatistics s_statistics{};
 
+// Write requests taken off a queue whose pool chunks are not yet given back.
+// Raised under the storage lock, lowered without it.
+constinit int32_t s_writesInFlight = 0;
+
 uint64_t RateLocked()
 {
     const TransferStatistics& stats = s_statistics;
@@ -233,37 +237,44 @@ void ReleaseUnit(StorageUnit* unit)
     delete unit;
 }
 
-void DrainWriteQueues()
+bool StorageUnit::WriteNextQueued()
 {
     StorageState& state = State();
-    StorageSystem& pool = StorageSystem::Instance();
-    for (;;)
+    PendingWrite write{};
     {
-        PendingWrite write{};
+        Lock::ScopedLock guard(state.lock);
+        if (!state.unitMap)
+            return false;
+        for (auto& entry : *state.unitMap)
         {
-            Lock::ScopedLock guard(state.lock);
-            if (!state.unitMap)
-                return;
-            for (auto& entry : *state.unitMap)
+            StorageUnit* unit = entry.second;
+            if (!unit->m_queue.empty())
             {
-                StorageUnit* unit = entry.second;
-                if (!unit->m_queue.empty())
-                {
-                    write = unit->m_queue.front();
-                    unit->m_queue.pop_front();
-                    break;
-                }
+                write = unit->m_queue.front();
+                unit->m_queue.pop_front();
+                Atomic::Increment(&s_writesInFlight);
+                break;
             }
         }
-        if (!write.unit)
-            return;
-        {
-            Lock::ScopedLock guard(write.unit->m_storeLock);
-            if (BackingStore* store = write.unit->m_backing.get())
-                store->WriteChunks(pool.Address(write.handle), write.position, write.length);
-        }
-        pool.Release(write.handle);
-        ReleaseUnit(write.unit);
+    }
+    if (!write.unit)
+        return false;
+    StorageSystem& pool = StorageSystem::Instance();
+    {
+        Lock::ScopedLock guard(write.unit->m_storeLock);
+        if (BackingStore* store = write.unit->m_backing.get())
+            store->WriteChunks(pool.Address(write.handle), write.position, write.length);
+    }
+    pool.Release(write.handle);
+    Atomic::Decrement(&s_writesInFlight);
+    ReleaseUnit(write.unit);
+    return true;
+}
+
+void DrainWriteQueues()
+{
+    while (StorageUnit::WriteNextQueued())
+    {
     }
 }
 
@@ -290,6 +301,46 @@ Range StorageUnit::MakePlan(int64_t position, int64_t remaining)
         m_second->MeasureMissing(plan);
     m_backing->AdjustRange(plan);
     return plan;
+}
+
+// Readers that fetch faster than the worker writes fill the pool with
+// requests waiting to be written (often copies of the same chunks), and a
+// partial piece must not fail for that: while any request is queued or being
+// written, the reader writes queued ones itself, or waits for the one being
+// written, and tries again. Handle 0 only when the pool is full of chunks that
+// no write request holds.
+ChunkHandle StorageUnit::TakePieceChunk()
+{
+    StorageSystem& pool = StorageSystem::Instance();
+    ChunkHandle handle = pool.AllocateUpTo(1);
+    if (handle.all || !IsStorageInitialised())
+        return handle;
+    StorageState& state = State();
+    for (;;)
+    {
+        bool queued = false;
+        {
+            // Nothing leaves a queue while the lock is held, so the writes in
+            // flight counted here can only finish, giving their chunks back.
+            Lock::ScopedLock guard(state.lock);
+            const bool inFlight = Atomic::Load(&s_writesInFlight) != 0;
+            handle = pool.AllocateUpTo(1);
+            if (handle.all)
+                return handle;
+            if (state.unitMap)
+                for (const auto& entry : *state.unitMap)
+                    if (!entry.second->m_queue.empty())
+                    {
+                        queued = true;
+                        break;
+                    }
+            if (!queued && !inFlight)
+                return NoHandle();
+        }
+        if (queued && WriteNextQueued())
+            continue;
+        Lock::Sleep(1);
+    }
 }
 
 void StorageUnit::QueueWrite(ChunkHandle handle, int64_t position, uint32_t length, bool statistics)
@@ -424,7 +475,7 @@ bool StorageUnit::Read(int64_t offset, int64_t amount, void* buffer)
                 m_backing->AdjustRange(info);
                 if (!Check(info.length <= chunk, "info.length<=chunksize"))
                     return false;
-                const ChunkHandle handle = pool.AllocateUpTo(1);
+                const ChunkHandle handle = TakePieceChunk();
                 if (handle.all == 0)
                     return false;
                 uint8_t* slot = pool.Address(handle);

@@ -61,6 +61,12 @@ private:
 
     Range MakePlan(int64_t position, int64_t remaining);
     void QueueWrite(ChunkHandle handle, int64_t position, uint32_t length, bool statistics);
+    // The pool chunk of a partial piece; see the definition.
+    ChunkHandle TakePieceChunk();
+    // Takes the oldest request of the first unit with a queue, writes it to
+    // its backing store and gives back its pool chunks and unit reference;
+    // false when nothing is queued.
+    static bool WriteNextQueued();
 
     Memory::String m_name;
     uint64_t m_size = 0;

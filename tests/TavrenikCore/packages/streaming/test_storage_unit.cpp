@@ -148,6 +148,9 @@ TEST_F(StorageUnitTest, ATenByteReadFetchesItsChunkAndQueuesOneWrite)
 TEST_F(StorageUnitTest, PartialFetchesFeedTheTransferStatistics)
 {
     MakeUnit(4 * C);
+    // The rate samples are library-wide: let the newest one an earlier test
+    // in this process took grow older than a sample's 100 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     struct Calls
     {
         std::atomic<int> count{0};
@@ -222,6 +225,31 @@ TEST_F(StorageUnitTest, WithThePoolExhaustedWholeChunksAreWrittenAtOnceAndPieces
     EXPECT_FALSE(partial->IsRangeLocal(2 * C, C));
     pool.Release(most);
     pool.Release(last);
+}
+
+TEST_F(StorageUnitTest, APoolFullOfQueuedWritesDoesNotFailAPiece)
+{
+    MakeUnit(4 * C);
+    StorageSystem& pool = StorageSystem::Instance();
+    const ChunkHandle held = pool.AllocateUpTo(127);
+    ASSERT_EQ(pool.GetCurrentChunks(), 127);
+    {
+        // The worker waits behind the storage lock: it writes nothing here.
+        Tavrenik::Lock::ScopedLock hold(State().lock);
+        EXPECT_EQ(ReadBack(5, 10), data.substr(5, 10));
+        ASSERT_EQ(pool.GetCurrentChunks(), 128) << "the last pool chunk waits in the queue";
+        ASSERT_EQ(unit->QueuedWrites(), 1u);
+        bool ok = false;
+        EXPECT_EQ(ReadBack(2 * C + 5, 10, &ok), data.substr(2 * C + 5, 10));
+        EXPECT_TRUE(ok) << "the queued write is written to free its chunk";
+        EXPECT_TRUE(partial->IsRangeLocal(0, C)) << "written by the reader, not the worker";
+        EXPECT_FALSE(partial->IsRangeLocal(2 * C, C));
+        EXPECT_EQ(unit->QueuedWrites(), 1u);
+        EXPECT_EQ(pool.GetCurrentChunks(), 128);
+    }
+    EXPECT_TRUE(WaitFor([&] { return partial->IsRangeLocal(2 * C, C); }));
+    EXPECT_TRUE(WaitFor([&] { return pool.GetCurrentChunks() == 127; }));
+    pool.Release(held);
 }
 
 TEST_F(StorageUnitTest, TheLastReleaseWithQueuedWritesGivesThePoolBack)
