@@ -5,6 +5,7 @@
 #include "SingleApplication.h"
 #include "UIController.h"
 
+#include "backend/Game.h"
 #include "backend/ProductProfiles.h"
 
 #include <QIcon>

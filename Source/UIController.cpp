@@ -203,6 +203,10 @@ UIControllerPrivate::UIControllerPrivate(UIController* owner, const QStringList&
 UIControllerPrivate::~UIControllerPrivate()
 {
     SoundShutdown();
+    // The loop may also end without the flow's Exit state (a session that
+    // ends lets the window close): the message thread is stopped first.
+    if (FlowEngine* engine = m_flowController->GetFlowEngine(); engine && engine->IsRunning())
+        engine->StopMessageThread();
     delete m_flowController;
     m_flowController = nullptr;
     DriverCheck::SetWarningPresenter(nullptr);

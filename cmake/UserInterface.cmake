@@ -6,10 +6,6 @@ file(GLOB_RECURSE OSTRANE_UI_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/Source/*.cpp ${CMAKE_SOURCE_DIR}/Source/*.h
   ${CMAKE_SOURCE_DIR}/Shared/Shared/OggConverter/*.cpp ${CMAKE_SOURCE_DIR}/Shared/Shared/OggConverter/*.h)
 list(FILTER OSTRANE_UI_SOURCES EXCLUDE REGEX ".*/Source/(OstraneCommon\\.(cpp|h)|main\\.cpp)$")
-# The controller opens the screens; it is built once they are in the tree.
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/Source/MainWindow.h)
-  list(FILTER OSTRANE_UI_SOURCES EXCLUDE REGEX ".*/Source/(UIController|ProgramJoin)\\.(cpp|h)$")
-endif()
 set(OSTRANE_UI_CPP ${OSTRANE_UI_SOURCES})
 list(FILTER OSTRANE_UI_CPP INCLUDE REGEX "\\.cpp$")
 if(OSTRANE_UI_CPP)
@@ -102,7 +98,7 @@ add_custom_target(ostrane_external_resources ALL DEPENDS ${OSTRANE_EXTERNAL_RCC}
 # The launcher program, "Tavrenik Launcher.exe", at the top of the build folder
 # beside external_resources.rcc (found beside the installer data, which is
 # looked for in the program's folder).
-if(TARGET ostrane_ui AND EXISTS ${CMAKE_SOURCE_DIR}/Source/MainWindow.h)
+if(TARGET ostrane_ui)
   set(launcher_sources ${CMAKE_SOURCE_DIR}/Source/main.cpp)
   if(TAVRENIK_SANITIZE STREQUAL "address")
     list(APPEND launcher_sources ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)

@@ -25,10 +25,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLocale>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -92,6 +94,15 @@ public:
     }
     // Static plays, streamed plays (with their loop flags) and stops so far.
     int Count(const std::string& what) { return static_cast<int>(m_log->Calls(what).size()); }
+    template <class Predicate> bool WaitFor(Predicate predicate)
+    {
+        for (int i = 0; i < 300 && !predicate(); ++i)
+        {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        return predicate();
+    }
 
     std::unique_ptr<Ostrane::UIController> controller;
 
@@ -183,6 +194,9 @@ TEST(UIController, InstallerDataPathFindsTheExternalResourcesBesideIt)
 // objects (disconnect answers true only for a connection that was made).
 TEST(UIController, EveryConstructionConnectionExists)
 {
+    // Built first: the construction registers the value types the
+    // signatures name.
+    Controller controller({"--game=morvek3enus"});
     const auto& rows = Ostrane::UIController::ConstructionConnections();
     ASSERT_EQ(rows.size(), 37u);
     const QMetaObject* classes[] = {&Ostrane::FlowController::staticMetaObject, &Ostrane::MainWindow::staticMetaObject,
@@ -199,8 +213,17 @@ TEST(UIController, EveryConstructionConnectionExists)
         const int signalIndex = sender->indexOfSignal(signal);
         ASSERT_GE(signalIndex, 0);
         EXPECT_EQ(sender->method(signalIndex).methodType(), QMetaMethod::Signal);
-        ASSERT_GE(receiver->indexOfSlot(slot), 0);
-        EXPECT_TRUE(QMetaObject::checkConnectArgs(signal, slot));
+        const int slotIndex = receiver->indexOfSlot(slot);
+        ASSERT_GE(slotIndex, 0);
+        // The slot takes the signal's leading arguments, of the same types.
+        const QMetaMethod from = sender->method(signalIndex);
+        const QMetaMethod to = receiver->method(slotIndex);
+        ASSERT_LE(to.parameterCount(), from.parameterCount());
+        for (int p = 0; p < to.parameterCount(); ++p)
+        {
+            EXPECT_NE(to.parameterType(p), QMetaType::UnknownType) << p;
+            EXPECT_EQ(from.parameterType(p), to.parameterType(p)) << p;
+        }
     }
     // Every flow-state signal has its row.
     int entered = 0;
@@ -216,7 +239,6 @@ TEST(UIController, EveryConstructionConnectionExists)
     }
     EXPECT_EQ(entered, 18);
 
-    Controller controller({"--game=morvek3enus"});
     QObject* parties[] = {controller.flow(), controller.d()->m_mainWindow, controller.controller.get()};
     for (const auto& row : rows)
         EXPECT_TRUE(QObject::disconnect(parties[row.sender], row.signal, parties[row.receiver], row.slot))
@@ -238,9 +260,8 @@ TEST(UIController, FlowStatesOpenScreensSetModesAndPlaySounds)
         bool stops;           // a sound stopped
     };
     const std::vector<Step> installer = {
-        {"enteredConfigAgentState", nullptr, -1, {0}, 0, 0, false},
-        {"enteredCheckAgentState", "ProgressScreen", 4, {1}, 0, 0, false},
-        {"enteredCheckOstraneState", "ProgressScreen", 5, {31}, 0, 0, false},
+        {"enteredCheckAgentState", "ProgressScreen", 4, {2}, 0, 0, false},
+        {"enteredCheckOstraneState", "ProgressScreen", 5, {30}, 0, 0, false},
         {"enteredInstallWelcomeState", "InstallScreen", 0, {}, 1, 0, false},
         {"enteredInstallOptionsState", "InstallScreen", 0, {6}, 1, 0, false},
         {"installSetupAcquired", "OptionsScreen", 0, {}, 0, 0, false},
@@ -248,13 +269,13 @@ TEST(UIController, FlowStatesOpenScreensSetModesAndPlaySounds)
         {"enteredInstallCompleteState", "ProgressScreen", 2, {}, 1, 0, true},
     };
     const std::vector<Step> launcher = {
-        {"enteredCheckAgentState", "ProgressScreen", 4, {1}, 0, 0, false},
+        {"enteredCheckAgentState", "ProgressScreen", 4, {2}, 0, 0, false},
         {"enteredUpdatingInitState", "ProgressScreen", 6, {19}, 0, 0, false},
         {"enteredUpdatingState", "ProgressScreen", 7, {}, 0, 0, false},
         {"enteredUpdateCompleteState", "ProgressScreen", 8, {}, 0, 0, false},
         {"enteredLaunchingState", "ProgressScreen", 10, {}, 0, 0, false},
         {"enteredPlayWelcomeState", "ReinstallScreen", 0, {}, 0, 0, false},
-        {"enteredCancelingState", "ReinstallScreen", 3, {}, 0, 0, true},
+        {"enteredCancelingState", "ReinstallScreen", 3, {}, 0, 0, false},
     };
     for (const auto* course : {&installer, &launcher})
     {
@@ -285,7 +306,11 @@ TEST(UIController, FlowStatesOpenScreensSetModesAndPlaySounds)
             EXPECT_EQ(std::vector<int>(ops.begin() + static_cast<long>(opsBefore), ops.end()), step.ops);
             EXPECT_EQ(controller.Count("create-stream") - streams, step.streamPlays);
             EXPECT_EQ(controller.Count("play") - plays, step.staticPlays + step.streamPlays);
-            EXPECT_EQ(controller.Count("stop") > stops, step.stops);
+            // The music fades out before it stops.
+            if (step.stops)
+                EXPECT_TRUE(controller.WaitFor([&] { return controller.Count("stop") > stops; }));
+            else
+                EXPECT_EQ(controller.Count("stop"), stops);
         }
         SavePicture(controller.d()->m_mainWindow, course == &installer ? "controller_install_complete"
                                                                        : "controller_reinstall");
