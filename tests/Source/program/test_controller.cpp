@@ -116,6 +116,7 @@ void SavePicture(QWidget* widget, const QString& name)
 {
     const QString folder = QStringLiteral(TAVRENIK_BINARY_DIR "/pictures/program");
     QDir().mkpath(folder);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     widget->grab().save(folder + '/' + name + ".png");
 }
 
