@@ -572,6 +572,9 @@ void UIController::OpenScreen(Screen* screen)
     if (m_d->m_screen)
         m_d->m_screen->deleteLater();
     screen->setParent(m_d->m_mainWindow);
+    // Screens are named after their class, so the log says which one opened.
+    if (screen->objectName().isEmpty())
+        screen->setObjectName(FormClassName(screen));
     m_d->m_screen = screen;
     OSTRANE_CONNECT(screen, SIGNAL(exitApproved()), this, SLOT(onExitApproved()));
     m_d->m_mainWindow->takeScreen(screen);
