@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QTextCodec>
 #include <QWidget>
 
 #include <cerrno>
@@ -20,9 +21,6 @@
 
 namespace
 {
-// Messages are a 4-byte big-endian length and UTF-8 text; anything longer is
-// not a launcher's message.
-constexpr quint32 k_maxMessage = 64 * 1024;
 constexpr char k_ack = '\x01';
 
 // A folder that is the user's own: a real folder (not a link), owned by the
@@ -149,11 +147,7 @@ bool SingleApplication::sendMessage(const QString& message, int timeout)
     // A socket of another user's in our folder is not the launcher.
     if (!PeerIsSameUser(socket.socketDescriptor()))
         return false;
-    const QByteArray text = message.toUtf8();
-    QByteArray frame;
-    QDataStream(&frame, QIODevice::WriteOnly) << static_cast<quint32>(text.size());
-    frame += text;
-    socket.write(frame);
+    socket.write(FrameMessage(message));
     if (!socket.waitForBytesWritten(left()))
         return false;
     while (socket.bytesAvailable() < 1)
@@ -177,22 +171,19 @@ void SingleApplication::onNewConnection()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->property("done").toBool())
                 return;
-            if (socket->bytesAvailable() < 4)
-                return;
-            quint32 size = 0;
+            QString message;
+            int consumed = 0;
+            switch (ReadMessage(socket->peek(4 + MaxMessageBytes), &message, &consumed))
             {
-                QDataStream in(socket->peek(4));
-                in >> size;
+                case Frame::Incomplete:
+                    return;
+                case Frame::Refused:
+                    socket->abort();
+                    return;
+                case Frame::Complete:
+                    break;
             }
-            if (size > k_maxMessage)
-            {
-                socket->abort();
-                return;
-            }
-            if (socket->bytesAvailable() < static_cast<qint64>(4 + size))
-                return;
-            socket->read(4);
-            const QString message = QString::fromUtf8(socket->read(size));
+            socket->read(consumed);
             socket->setProperty("done", true);
             socket->write(&k_ack, 1);
             socket->flush();
@@ -202,6 +193,37 @@ void SingleApplication::onNewConnection()
                 activateWindow();
         });
     }
+}
+
+SingleApplication::Frame SingleApplication::ReadMessage(const QByteArray& received, QString* message, int* consumed)
+{
+    if (received.size() < 4)
+        return Frame::Incomplete;
+    quint32 size = 0;
+    QDataStream(received.left(4)) >> size;
+    if (size > MaxMessageBytes)
+        return Frame::Refused;
+    if (static_cast<quint32>(received.size()) - 4 < size)
+        return Frame::Incomplete;
+    const QByteArray text = received.mid(4, static_cast<int>(size));
+    // Only text: a message that is not UTF-8 is not a launcher's.
+    QTextCodec::ConverterState state;
+    const QString decoded = QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars > 0)
+        return Frame::Refused;
+    if (message)
+        *message = decoded;
+    if (consumed)
+        *consumed = static_cast<int>(4 + size);
+    return Frame::Complete;
+}
+
+QByteArray SingleApplication::FrameMessage(const QString& message)
+{
+    const QByteArray text = message.toUtf8().left(static_cast<int>(MaxMessageBytes));
+    QByteArray frame;
+    QDataStream(&frame, QIODevice::WriteOnly) << static_cast<quint32>(text.size());
+    return frame + text;
 }
 
 void SingleApplication::setActivationWindow(QWidget* window, bool activateOnMessage)

@@ -44,6 +44,20 @@ public:
     // private folder, else a 0700 folder of the user's); empty when none can
     // be had.
     static QString RuntimeFolder();
+
+    // One message on the channel: a 4-byte big-endian length and that many
+    // bytes of UTF-8, at most MaxMessageBytes. Reads the first message of
+    // what has arrived: Complete (message and the bytes it took filled in),
+    // Incomplete (wait for more) or Refused (drop the connection).
+    enum class Frame
+    {
+        Incomplete,
+        Complete,
+        Refused
+    };
+    static constexpr quint32 MaxMessageBytes = 64 * 1024;
+    static Frame ReadMessage(const QByteArray& received, QString* message, int* consumed);
+    static QByteArray FrameMessage(const QString& message);
     QString lockPath() const;
     QString socketPath() const;
 

@@ -278,3 +278,57 @@ TEST(SingleInstanceFolder, OnlyAPrivateFolderOfTheUserIsUsed)
 }
 
 } // namespace
+
+namespace
+{
+// The channel's framing: a length, then that much UTF-8.
+TEST(SingleInstanceMessage, FramesAreReadWholeOrNotAtAll)
+{
+    using Frame = SingleApplication::Frame;
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray data;
+        for (int v : values)
+            data.append(static_cast<char>(v));
+        return data;
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray received;
+        Frame frame;
+        QString message;
+        int consumed;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", QByteArray(), Frame::Incomplete, {}, 0},
+        {"part of the length", bytes({0, 0, 0}), Frame::Incomplete, {}, 0},
+        {"empty message", bytes({0, 0, 0, 0}), Frame::Complete, "", 4},
+        {"whole", bytes({0, 0, 0, 2, 'h', 'i'}), Frame::Complete, "hi", 6},
+        {"more behind it", bytes({0, 0, 0, 1, 'a', 0, 0}), Frame::Complete, "a", 5},
+        {"text still coming", bytes({0, 0, 0, 3, 'a', 'b'}), Frame::Incomplete, {}, 0},
+        {"UTF-8", bytes({0, 0, 0, 2, 0xC3, 0xA9}), Frame::Complete, QString::fromUtf8("\xC3\xA9"), 6},
+        {"not UTF-8", bytes({0, 0, 0, 2, 0xC3, 0x28}), Frame::Refused, {}, 0},
+        {"longest", bytes({0, 1, 0, 0}), Frame::Incomplete, {}, 0},
+        {"too long", bytes({0, 1, 0, 1}), Frame::Refused, {}, 0},
+        {"length beyond 31 bits", bytes({0xFF, 0xFF, 0xFF, 0xFF}), Frame::Refused, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QString message = QStringLiteral("untouched");
+        int consumed = -1;
+        EXPECT_EQ(SingleApplication::ReadMessage(c.received, &message, &consumed), c.frame);
+        if (c.frame == Frame::Complete)
+        {
+            EXPECT_EQ(message, c.message);
+            EXPECT_EQ(consumed, c.consumed);
+            EXPECT_EQ(SingleApplication::FrameMessage(message), c.received.left(consumed));
+        }
+        else
+        {
+            EXPECT_EQ(message, QStringLiteral("untouched"));
+            EXPECT_EQ(consumed, -1);
+        }
+    }
+}
+} // namespace
