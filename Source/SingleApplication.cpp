@@ -206,10 +206,11 @@ SingleApplication::Frame SingleApplication::ReadMessage(const QByteArray& receiv
     if (static_cast<quint32>(received.size()) - 4 < size)
         return Frame::Incomplete;
     const QByteArray text = received.mid(4, static_cast<int>(size));
-    // Only text: a message that is not UTF-8 is not a launcher's.
+    // Only text: a message that is not whole, valid UTF-8 (cut sequences,
+    // overlong forms, surrogates) is not a launcher's.
     QTextCodec::ConverterState state;
     const QString decoded = QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
-    if (state.invalidChars > 0)
+    if (state.invalidChars > 0 || state.remainingChars > 0 || decoded.toUtf8() != text)
         return Frame::Refused;
     if (message)
         *message = decoded;

@@ -308,6 +308,8 @@ TEST(SingleInstanceMessage, FramesAreReadWholeOrNotAtAll)
         {"text still coming", bytes({0, 0, 0, 3, 'a', 'b'}), Frame::Incomplete, {}, 0},
         {"UTF-8", bytes({0, 0, 0, 2, 0xC3, 0xA9}), Frame::Complete, QString::fromUtf8("\xC3\xA9"), 6},
         {"not UTF-8", bytes({0, 0, 0, 2, 0xC3, 0x28}), Frame::Refused, {}, 0},
+        {"a cut UTF-8 sequence", bytes({0, 0, 0, 1, 0xE9, 0, 0}), Frame::Refused, {}, 0},
+        {"an overlong form", bytes({0, 0, 0, 2, 0xC0, 0xAF}), Frame::Refused, {}, 0},
         {"longest", bytes({0, 1, 0, 0}), Frame::Incomplete, {}, 0},
         {"too long", bytes({0, 1, 0, 1}), Frame::Refused, {}, 0},
         {"length beyond 31 bits", bytes({0xFF, 0xFF, 0xFF, 0xFF}), Frame::Refused, {}, 0},
