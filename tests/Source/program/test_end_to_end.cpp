@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QLockFile>
 #include <QTest>
 #include <QTimer>
 #include <QWebFrame>
@@ -358,7 +359,11 @@ TEST(EndToEnd, LauncherUpdateRelaunchesAndLeavesOneLauncher)
     fs::permissions(client, fs::perms::owner_all);
     const std::string launcher = client + "/Tavrenik Launcher.exe";
     fs::copy_file(LAUNCHER_PROGRAM, launcher);
+    const QString lock = SingleApplication::RuntimeFolder() + "/com.tavrenik.Client-" + QString::number(getuid()) +
+                         ".lock";
     bool pressed = false;
+    bool channelFreeAtStart = false;
+    bool hiddenAtStart = false;
     course.Run({"--game=morvek3enus"}, [&](const Tick& tick) {
         auto* dialog = tick.window->findChild<RelaunchDialog*>();
         if (dialog && dialog->isVisible() && !pressed)
@@ -366,9 +371,19 @@ TEST(EndToEnd, LauncherUpdateRelaunchesAndLeavesOneLauncher)
             pressed = true;
             course.Save(dialog, QStringLiteral("relaunch_dialog"));
             Click(dialog->findChild<QAbstractButton*>(QStringLiteral("relaunchButton")));
+            // By the time the new launcher runs, this one has let go of the
+            // channel and is out of sight.
+            QLockFile probe(lock);
+            probe.setStaleLockTime(0);
+            channelFreeAtStart = probe.tryLock(0);
+            if (channelFreeAtStart)
+                probe.unlock();
+            hiddenAtStart = !tick.window->isVisible();
         }
     }, 60000);
     ASSERT_TRUE(pressed);
+    EXPECT_TRUE(channelFreeAtStart);
+    EXPECT_TRUE(hiddenAtStart);
     // Exactly one launcher of that file runs, and it holds the channel.
     auto running = [&] {
         std::vector<int> pids;
@@ -381,8 +396,6 @@ TEST(EndToEnd, LauncherUpdateRelaunchesAndLeavesOneLauncher)
         }
         return pids;
     };
-    const QString lock = SingleApplication::RuntimeFolder() + "/com.tavrenik.Client-" + QString::number(getuid()) +
-                         ".lock";
     EXPECT_TRUE(WaitUntil([&] { return running().size() == 1 && QFile::exists(lock); }, 15000));
     const std::vector<int> pids = running();
     ASSERT_EQ(pids.size(), 1u);
