@@ -19,11 +19,6 @@
 namespace
 {
 
-bool IsChecked(const QCheckBox* box)
-{
-    return box && box->isChecked();
-}
-
 void SetChecked(QCheckBox* box, bool checked)
 {
     if (box)
@@ -68,22 +63,22 @@ void DownloaderPreferenceDialog::setPreferences(bool peerToPeer, bool ignoreSpee
 
 bool DownloaderPreferenceDialog::peerToPeerEnabled() const
 {
-    return IsChecked(m_peer);
+    return m_peer ? m_peer->isChecked() : m_initialPeer;
 }
 
 bool DownloaderPreferenceDialog::ignoreSpeedTest() const
 {
-    return IsChecked(m_ignoreSpeedTest);
+    return m_ignoreSpeedTest ? m_ignoreSpeedTest->isChecked() : m_initialIgnoreSpeedTest;
 }
 
 bool DownloaderPreferenceDialog::backFillWhilePlaying() const
 {
-    return IsChecked(m_whilePlaying);
+    return m_whilePlaying ? m_whilePlaying->isChecked() : m_initialWhilePlaying;
 }
 
 bool DownloaderPreferenceDialog::backFillAfterQuitting() const
 {
-    return IsChecked(m_afterQuitting);
+    return m_afterQuitting ? m_afterQuitting->isChecked() : m_initialAfterQuitting;
 }
 
 bool DownloaderPreferenceDialog::hasChanged() const

@@ -27,6 +27,7 @@ public:
 
     void setPreferences(bool peerToPeer, bool ignoreSpeedTest, bool backFillWhilePlaying,
                         bool backFillAfterQuitting);
+    // A preference whose box the form lacks keeps the value it was given.
     bool peerToPeerEnabled() const;
     bool ignoreSpeedTest() const;
     bool backFillWhilePlaying() const;

@@ -3,6 +3,7 @@
 // screen; its receiver owns and deletes it.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 namespace Ostrane
@@ -18,3 +19,5 @@ public:
 };
 
 } // namespace Ostrane
+
+Q_DECLARE_METATYPE(Ostrane::InstallTicket*)

@@ -19,6 +19,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPalette>
 #include <QTimer>
 #include <QWebHistory>
 #include <QWebPage>
@@ -84,6 +85,11 @@ void ProgressScreen::setUpWebView(QZWebView* view)
     view->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
     view->page()->settings()->setMaximumPagesInCache(0);
     view->history()->setMaximumItemCount(0);
+    // Until a page has drawn itself, the screen's panel shows through.
+    QPalette palette = view->palette();
+    palette.setBrush(QPalette::Base, Qt::transparent);
+    view->page()->setPalette(palette);
+    view->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 ProgressScreen::ProgressScreen(int mode) : Screen(mode)
@@ -150,9 +156,9 @@ ProgressScreen::ProgressScreen(int mode) : Screen(mode)
 ProgressScreen::~ProgressScreen()
 {
     delete m_updateUI;
-    delete m_exitPrompt;
+    delete m_exitPrompt.data();
     delete m_slideshow;
-    delete m_impededPrompt;
+    delete m_impededPrompt.data();
 }
 
 void ProgressScreen::setStatus(const QString& text)
@@ -183,7 +189,7 @@ void ProgressScreen::setMode(int mode)
         break;
     case 2:
         setStatus(tr("Install complete"));
-        m_exitPrompt->hide();
+        hideExitPrompt();
         if (m_progressBar)
         {
             m_progressBar->stopPulsing();
@@ -223,7 +229,7 @@ void ProgressScreen::setMode(int mode)
         createUpdateUI();
         break;
     case 8:
-        m_exitPrompt->hide();
+        hideExitPrompt();
         setStatus(tr("Game is up to date"));
         if (m_progressBar)
             m_progressBar->stopPulsing();
@@ -240,11 +246,18 @@ void ProgressScreen::setMode(int mode)
     }
 }
 
+void ProgressScreen::hideExitPrompt()
+{
+    if (m_exitPrompt)
+        m_exitPrompt->hide();
+}
+
 void ProgressScreen::requestExit()
 {
     const Ostrane::Game* game = CurrentGame();
-    if (game && !game->installed && m_mode == 1)
+    if (game && !game->installed && m_mode == 1 && m_exitPrompt)
     {
+        m_exitPrompt->setWindowModality(Qt::NonModal);
         m_exitPrompt->show();
         return;
     }
@@ -347,7 +360,7 @@ void ProgressScreen::recalibrate()
     if (m_progressBar)
         m_progressBar->hide();
     setStatus(tr("Recalibrating..."));
-    QTimer::singleShot(k_recalibrationMs, this, &ProgressScreen::onRecalibrateComplete);
+    QTimer::singleShot(k_recalibrationMs, Qt::PreciseTimer, this, &ProgressScreen::onRecalibrateComplete);
 }
 
 void ProgressScreen::onRecalibrateComplete()
@@ -385,6 +398,7 @@ void ProgressScreen::onUpdateImpeded(int code)
     connect(m_impededPrompt, &QDialog::accepted, this, &ProgressScreen::onUpdateImpededOk);
     connect(m_impededPrompt, &QDialog::rejected, this, &ProgressScreen::onUpdateImpededCancel);
     m_lastImpededCode = code;
+    m_impededPrompt->setWindowModality(Qt::NonModal);
     m_impededPrompt->show();
 }
 
@@ -392,7 +406,7 @@ void ProgressScreen::dismissImpededPrompt()
 {
     if (!m_impededPrompt)
         return;
-    Prompt* prompt = m_impededPrompt;
+    Prompt* prompt = m_impededPrompt.data();
     m_impededPrompt = nullptr;
     prompt->hide();
     prompt->deleteLater();
@@ -427,7 +441,7 @@ void ProgressScreen::onToolsPatchText(int percent, QString name)
 
 void ProgressScreen::onInstallCompleted()
 {
-    m_exitPrompt->hide();
+    hideExitPrompt();
 }
 
 void ProgressScreen::onGameIsPlayable(bool playable)

@@ -10,6 +10,7 @@
 
 #include "engine/UpdateProgressData.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -112,6 +113,7 @@ private:
     void showPage(const QUrl& url);
     void recalibrate();
     void dismissImpededPrompt();
+    void hideExitPrompt();
     static void setUpWebView(QZWebView* view);
 
     QZPushButton* m_nextSlideButton = nullptr;
@@ -133,8 +135,10 @@ private:
     QZWebView* m_secondWebView = nullptr;
     bool m_pageToggle = false;
     Slideshow* m_slideshow = nullptr;
-    Prompt* m_exitPrompt = nullptr;
-    Prompt* m_impededPrompt = nullptr;
+    // The prompts' parent is the main window: should it go first, they are
+    // not deleted twice.
+    QPointer<Prompt> m_exitPrompt;
+    QPointer<Prompt> m_impededPrompt;
     Ostrane::UpdateUI* m_updateUI = nullptr;
     Ostrane::UpdateProgressData m_lastProgress;
     bool m_recalibrating = false;

@@ -5,6 +5,7 @@
 
 #include "backend/EngineException.h"
 
+#include <Tavrenik/Sys/Lock.h>
 #include <Tavrenik/Sys/Log.h>
 #include <Tavrenik/Sys/Thread.h>
 
@@ -40,16 +41,12 @@ struct Engine::TrackerStart
     std::shared_ptr<Tracker> tracker;
 };
 
-Engine::Engine(std::unique_ptr<AgentInterface> agent) : m_agent(std::move(agent))
-{
-    Tavrenik::Lock::MutexCreate(m_resultLock);
-    Tavrenik::Lock::EventCreate(m_resultEvent);
-}
+Engine::Engine(std::unique_ptr<AgentInterface> agent) : m_agent(std::move(agent)) {}
 
 Engine::~Engine()
 {
     StopRunning();
-    Tavrenik::Lock::EventSet(m_resultEvent);
+    WakeResultWait();
     while (!Tavrenik::Atomic::CompareExchange(0, 0, &m_trackerCount))
         Tavrenik::Lock::Sleep(1);
     m_agent.reset();
@@ -57,12 +54,8 @@ Engine::~Engine()
         std::lock_guard lock(m_trackerLock);
         m_trackers.clear();
     }
-    Tavrenik::Lock::EventDestroy(m_resultEvent);
-    {
-        Tavrenik::Lock::ScopedLock lock(m_resultLock);
-        m_results.clear();
-    }
-    Tavrenik::Lock::MutexDestroy(m_resultLock);
+    std::lock_guard lock(m_resultLock);
+    m_results.clear();
 }
 
 int32_t Engine::TrackerOperation(int32_t kind)
@@ -272,16 +265,18 @@ void Engine::Reconnect()
 void Engine::PushResult(ResultHolder&& holder)
 {
     {
-        Tavrenik::Lock::ScopedLock lock(m_resultLock);
+        std::lock_guard lock(m_resultLock);
         m_results.push_back(std::move(holder));
     }
-    Tavrenik::Lock::EventSet(m_resultEvent);
+    m_resultReady.notify_one();
 }
 
 bool Engine::GetResult(ResultHolder& out, uint32_t timeoutMs)
 {
-    Tavrenik::Lock::EventWaitTimeout(timeoutMs, m_resultEvent);
-    Tavrenik::Lock::ScopedLock lock(m_resultLock);
+    std::unique_lock lock(m_resultLock);
+    m_resultReady.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this] { return !m_results.empty() || m_wakeRequested; });
+    m_wakeRequested = false;
     if (m_results.empty())
         return false;
     out = std::move(m_results.front());
@@ -291,7 +286,11 @@ bool Engine::GetResult(ResultHolder& out, uint32_t timeoutMs)
 
 void Engine::WakeResultWait()
 {
-    Tavrenik::Lock::EventSet(m_resultEvent);
+    {
+        std::lock_guard lock(m_resultLock);
+        m_wakeRequested = true;
+    }
+    m_resultReady.notify_all();
 }
 
 // ---- trackers ----

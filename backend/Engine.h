@@ -9,8 +9,6 @@
 #include "backend/CommandRequest.h"
 #include "backend/CommandResult.h"
 
-#include <Tavrenik/Sys/Lock.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -54,8 +52,8 @@ public:
     // becomes a tracker, anything else is executed.
     void HandleCommand(CommandRequest& request);
 
-    // Waits up to timeoutMs for the result event, then takes the oldest
-    // result, whether or not the event came; true when one was taken.
+    // Takes the oldest result; when none is queued, first waits up to
+    // timeoutMs for one or for a wake. True when one was taken.
     bool GetResult(ResultHolder& out, uint32_t timeoutMs);
     void WakeResultWait();
 
@@ -90,9 +88,13 @@ private:
 
     std::unique_ptr<AgentInterface> m_agent;
 
-    Tavrenik::Lock::Mutex m_resultLock;
-    std::deque<ResultHolder> m_results; // guarded by m_resultLock
-    Tavrenik::Lock::Event m_resultEvent;
+    // The result queue and the wake request, guarded by m_resultLock; a taker
+    // waits on m_resultReady until a result or a wake comes, so neither is lost
+    // and no result waits behind another.
+    std::mutex m_resultLock;
+    std::condition_variable m_resultReady;
+    std::deque<ResultHolder> m_results;
+    bool m_wakeRequested = false;
 
     // One lock for the tracker map, every tracker's kind and stop flag, and
     // the running flag's changes; trackers sleep on m_trackerWake so that a

@@ -2,6 +2,8 @@
 // start, the request operations, and signals emitted by name.
 #include "engine/FlowController.h"
 
+#include "backend/AgentClient.h"
+#include "backend/Backend.h"
 #include "backend/BackendInterface.h"
 #include "backend/Game.h"
 #include "backend/ProductProfiles.h"
@@ -19,8 +21,15 @@ namespace Ostrane
 namespace
 {
 
+// The launcher's own backend: the agent at its place, found, started and
+// probed before the backend's command thread starts.
+std::unique_ptr<BackendInterface> MakeAgentBackend()
+{
+    return std::make_unique<Backend>(std::make_unique<AgentClient>());
+}
+
 std::mutex g_hookLock;
-FlowController::BackendFactory g_backendFactory;
+FlowController::BackendFactory g_backendFactory = MakeAgentBackend;
 FlowController::SoundHook g_soundHook;
 
 std::mutex g_launcherInfoLock;
@@ -120,7 +129,7 @@ FlowController::FlowController() : QObject(nullptr)
     if (!m_backend)
     {
         // Nothing to talk to: a programming error of the program's set-up.
-        Tavrenik::Debug::AssertMessage("backend != NULL", "no backend factory", __FILE__, __LINE__);
+        Tavrenik::Debug::AssertMessage("backend != NULL", "the backend factory made none", __FILE__, __LINE__);
         return;
     }
     m_engine = std::make_unique<FlowEngine>(this, m_backend.get(), &FlowController::EmitSignalByName, this);
@@ -173,6 +182,14 @@ void FlowController::EmitSignalByName(void* object, const char* signature)
 
 // ---- requests ----
 
+// The handlers write the current game's record on the message thread under
+// the flow lock; a request reads its copy under the same lock.
+Game FlowController::LockedGameCopy()
+{
+    std::lock_guard lock(m_engine->Lock());
+    return CurrentGameCopy();
+}
+
 void FlowController::RequestInstall()
 {
     m_engine->Apply("install requested");
@@ -205,7 +222,7 @@ void FlowController::OnOstraneReady()
 
 void FlowController::ConfigureAgent(const Game& game)
 {
-    if (!CurrentGameCopy().gameFolder.empty())
+    if (!LockedGameCopy().gameFolder.empty())
         m_backend->ConfigureInstallFolder(game);
     else
         m_engine->PostApplicationModeAction();
@@ -213,7 +230,7 @@ void FlowController::ConfigureAgent(const Game& game)
 
 void FlowController::CheckInstalled()
 {
-    m_backend->RequestGamePresence(CurrentGameCopy());
+    m_backend->RequestGamePresence(LockedGameCopy());
 }
 
 void FlowController::CheckAgent()
@@ -234,27 +251,27 @@ void FlowController::RequestInstallBlobUrl()
 
 void FlowController::RequestInstallOptions()
 {
-    m_backend->RequestInstallOptions(CurrentGameCopy());
+    m_backend->RequestInstallOptions(LockedGameCopy());
 }
 
 void FlowController::SubmitInstallTicket(const std::map<std::string, std::string>& ticket)
 {
-    m_backend->SubmitInstallTicket(CurrentGameCopy(), ticket);
+    m_backend->SubmitInstallTicket(LockedGameCopy(), ticket);
 }
 
 void FlowController::SetInstallLanguages(const std::vector<std::string>& languages)
 {
-    m_backend->SetInstallLanguages(CurrentGameCopy(), languages);
+    m_backend->SetInstallLanguages(LockedGameCopy(), languages);
 }
 
 void FlowController::UpdateInstallFolder(const std::string& folder, bool replaceInstall)
 {
-    m_backend->UpdateInstallFolder(CurrentGameCopy(), folder, replaceInstall);
+    m_backend->UpdateInstallFolder(LockedGameCopy(), folder, replaceInstall);
 }
 
 void FlowController::RequestUpdate()
 {
-    m_backend->RequestUpdate(CurrentGameCopy());
+    m_backend->RequestUpdate(LockedGameCopy());
 }
 
 void FlowController::ResetGamePreferences()
@@ -264,7 +281,7 @@ void FlowController::ResetGamePreferences()
 
 void FlowController::RequestConnectionInfo()
 {
-    m_backend->RequestConnectionInfo(CurrentGameCopy());
+    m_backend->RequestConnectionInfo(LockedGameCopy());
 }
 
 void FlowController::RequestDownloaderPreferences()

@@ -56,7 +56,8 @@ class FlowController : public QObject
     Q_OBJECT
 
 public:
-    // Makes the backend the flow controller owns.
+    // Makes the backend the flow controller owns; by default the backend over
+    // the agent client, which finds, starts and probes the agent.
     using BackendFactory = std::function<std::unique_ptr<BackendInterface>()>;
     // Replaces the factory (tests); returns the previous one.
     static BackendFactory SetBackendFactory(BackendFactory factory);
@@ -160,6 +161,7 @@ public slots:
     void onFSMExit();
 
 private:
+    Game LockedGameCopy();
     void PlayFailureSound();
     void Fatal(const QString& text);
 

@@ -130,107 +130,159 @@
     <name>MinSpecKex</name>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB Arbeitsspeicher</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista mit Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP mit Service Pack 3</translation>
     </message>
     <message>
         <source>1.6GHz Processor Speed</source>
-        <translation>1.6GHz Processor Speed</translation>
+        <translation>Prozessor mit 1,6 GHz</translation>
     </message>
     <message>
         <source>512MB System Memory</source>
-        <translation>512MB System Memory</translation>
+        <translation>512 MB Arbeitsspeicher</translation>
     </message>
     <message>
         <source>World of Kelvast requires a newer operating system to run.</source>
-        <translation>World of Kelvast requires a newer operating system to run.</translation>
+        <translation>World of Kelvast benötigt ein neueres Betriebssystem.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecOV2</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>2 GB Arbeitsspeicher</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista mit Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP mit Service Pack 3</translation>
     </message>
     <message>
         <source>2.6GHz Pentium 4 or equivalent AMD Athlon processor</source>
-        <translation>2.6GHz Pentium 4 or equivalent AMD Athlon processor</translation>
+        <translation>Pentium 4 mit 2,6 GHz oder gleichwertiger AMD-Athlon-Prozessor</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>1,5 GB Arbeitsspeicher</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB Arbeitsspeicher</translation>
     </message>
     <message>
         <source>Orvalith II requires a newer operating system to run.</source>
-        <translation>Orvalith II requires a newer operating system to run.</translation>
+        <translation>Orvalith II benötigt ein neueres Betriebssystem.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecZ4</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>2 GB Arbeitsspeicher</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista mit Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP mit Service Pack 3</translation>
     </message>
     <message>
         <source>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</source>
-        <translation>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</translation>
+        <translation>Pentium D mit 2,8 GHz oder AMD Athlon 64 X2 4400+</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>1,5 GB Arbeitsspeicher</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB Arbeitsspeicher</translation>
     </message>
     <message>
         <source>Morvek III requires a newer operating system to run.</source>
-        <translation>Morvek III requires a newer operating system to run.</translation>
+        <translation>Morvek III benötigt ein neueres Betriebssystem.</translation>
     </message>
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
     <message>
         <source>Please run the game launcher from your game directory.</source>
-        <translation>Please run the game launcher from your game directory.</translation>
+        <translation>Bitte starten Sie den Launcher aus dem Ordner Ihres Spiels.</translation>
     </message>
     <message>
         <source>Product code ( %1 ) not recognized.</source>
-        <translation>Product code ( %1 ) not recognized.</translation>
+        <translation>Der Produktcode ( %1 ) ist unbekannt.</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Reset Game Preferences</source>
+        <translation>Spieleinstellungen zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Downloader Preferences</source>
+        <translation>Download-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Parental Controls</source>
+        <translation>Jugendschutz</translation>
+    </message>
+    <message>
+        <source>Download Public Test</source>
+        <translation>Öffentlichen Test herunterladen</translation>
+    </message>
+    <message>
+        <source>Play Public Test</source>
+        <translation>Öffentlichen Test spielen</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Infos</translation>
+    </message>
+    <message>
+        <source>Downloader Connection Info</source>
+        <translation>Verbindungsdaten des Downloads</translation>
+    </message>
+    <message>
+        <source>Community Website</source>
+        <translation>Community-Website</translation>
+    </message>
+    <message>
+        <source>Forums</source>
+        <translation>Foren</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Technical Support</source>
+        <translation>Technischer Support</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all game preferences?</source>
+        <translation>Möchten Sie wirklich alle Spieleinstellungen zurücksetzen?</translation>
     </message>
 </context>
 <context>
     <name>OstraneCommon</name>
     <message>
         <source>Tavrenik Launcher</source>
-        <translation>Tavrenik Launcher</translation>
+        <translation>Tavrenik-Launcher</translation>
     </message>
 </context>
 <context>
@@ -262,7 +314,7 @@
     <name>Sizes</name>
     <message>
         <source> Bytes</source>
-        <translation> Bytes</translation>
+        <translation> Byte</translation>
     </message>
     <message>
         <source>KB</source>

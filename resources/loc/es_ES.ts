@@ -130,107 +130,159 @@
     <name>MinSpecKex</name>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB de memoria del sistema</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista con Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP con Service Pack 3</translation>
     </message>
     <message>
         <source>1.6GHz Processor Speed</source>
-        <translation>1.6GHz Processor Speed</translation>
+        <translation>Procesador de 1,6 GHz</translation>
     </message>
     <message>
         <source>512MB System Memory</source>
-        <translation>512MB System Memory</translation>
+        <translation>512 MB de memoria del sistema</translation>
     </message>
     <message>
         <source>World of Kelvast requires a newer operating system to run.</source>
-        <translation>World of Kelvast requires a newer operating system to run.</translation>
+        <translation>World of Kelvast necesita un sistema operativo más reciente.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecOV2</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>2 GB de memoria del sistema</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista con Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP con Service Pack 3</translation>
     </message>
     <message>
         <source>2.6GHz Pentium 4 or equivalent AMD Athlon processor</source>
-        <translation>2.6GHz Pentium 4 or equivalent AMD Athlon processor</translation>
+        <translation>Pentium 4 a 2,6 GHz o procesador AMD Athlon equivalente</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>1,5 GB de memoria del sistema</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB de memoria del sistema</translation>
     </message>
     <message>
         <source>Orvalith II requires a newer operating system to run.</source>
-        <translation>Orvalith II requires a newer operating system to run.</translation>
+        <translation>Orvalith II necesita un sistema operativo más reciente.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecZ4</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>2 GB de memoria del sistema</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista con Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP con Service Pack 3</translation>
     </message>
     <message>
         <source>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</source>
-        <translation>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</translation>
+        <translation>Pentium D a 2,8 GHz o AMD Athlon 64 X2 4400+</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>1,5 GB de memoria del sistema</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB de memoria del sistema</translation>
     </message>
     <message>
         <source>Morvek III requires a newer operating system to run.</source>
-        <translation>Morvek III requires a newer operating system to run.</translation>
+        <translation>Morvek III necesita un sistema operativo más reciente.</translation>
     </message>
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
     <message>
         <source>Please run the game launcher from your game directory.</source>
-        <translation>Please run the game launcher from your game directory.</translation>
+        <translation>Abre el lanzador desde la carpeta del juego.</translation>
     </message>
     <message>
         <source>Product code ( %1 ) not recognized.</source>
-        <translation>Product code ( %1 ) not recognized.</translation>
+        <translation>No se reconoce el código de producto ( %1 ).</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Reset Game Preferences</source>
+        <translation>Restablecer preferencias del juego</translation>
+    </message>
+    <message>
+        <source>Downloader Preferences</source>
+        <translation>Preferencias de descarga</translation>
+    </message>
+    <message>
+        <source>Parental Controls</source>
+        <translation>Control parental</translation>
+    </message>
+    <message>
+        <source>Download Public Test</source>
+        <translation>Descargar la prueba pública</translation>
+    </message>
+    <message>
+        <source>Play Public Test</source>
+        <translation>Jugar a la prueba pública</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Downloader Connection Info</source>
+        <translation>Información de conexión de la descarga</translation>
+    </message>
+    <message>
+        <source>Community Website</source>
+        <translation>Sitio web de la comunidad</translation>
+    </message>
+    <message>
+        <source>Forums</source>
+        <translation>Foros</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Technical Support</source>
+        <translation>Soporte técnico</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all game preferences?</source>
+        <translation>¿Seguro que quieres restablecer todas las preferencias del juego?</translation>
     </message>
 </context>
 <context>
     <name>OstraneCommon</name>
     <message>
         <source>Tavrenik Launcher</source>
-        <translation>Tavrenik Launcher</translation>
+        <translation>Lanzador de Tavrenik</translation>
     </message>
 </context>
 <context>
@@ -262,7 +314,7 @@
     <name>Sizes</name>
     <message>
         <source> Bytes</source>
-        <translation> Bytes</translation>
+        <translation> bytes</translation>
     </message>
     <message>
         <source>KB</source>

@@ -130,107 +130,159 @@
     <name>MinSpecKex</name>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>시스템 메모리 1GB</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista 서비스 팩 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP 서비스 팩 3</translation>
     </message>
     <message>
         <source>1.6GHz Processor Speed</source>
-        <translation>1.6GHz Processor Speed</translation>
+        <translation>프로세서 속도 1.6GHz</translation>
     </message>
     <message>
         <source>512MB System Memory</source>
-        <translation>512MB System Memory</translation>
+        <translation>시스템 메모리 512MB</translation>
     </message>
     <message>
         <source>World of Kelvast requires a newer operating system to run.</source>
-        <translation>World of Kelvast requires a newer operating system to run.</translation>
+        <translation>World of Kelvast을(를) 실행하려면 최신 운영 체제가 필요합니다.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecOV2</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>시스템 메모리 2GB</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista 서비스 팩 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP 서비스 팩 3</translation>
     </message>
     <message>
         <source>2.6GHz Pentium 4 or equivalent AMD Athlon processor</source>
-        <translation>2.6GHz Pentium 4 or equivalent AMD Athlon processor</translation>
+        <translation>2.6GHz 펜티엄 4 또는 동급 AMD 애슬론 프로세서</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>시스템 메모리 1.5GB</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>시스템 메모리 1GB</translation>
     </message>
     <message>
         <source>Orvalith II requires a newer operating system to run.</source>
-        <translation>Orvalith II requires a newer operating system to run.</translation>
+        <translation>Orvalith II을(를) 실행하려면 최신 운영 체제가 필요합니다.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecZ4</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>시스템 메모리 2GB</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista 서비스 팩 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP 서비스 팩 3</translation>
     </message>
     <message>
         <source>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</source>
-        <translation>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</translation>
+        <translation>펜티엄 D 2.8GHz 또는 AMD 애슬론 64 X2 4400+</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>시스템 메모리 1.5GB</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>시스템 메모리 1GB</translation>
     </message>
     <message>
         <source>Morvek III requires a newer operating system to run.</source>
-        <translation>Morvek III requires a newer operating system to run.</translation>
+        <translation>Morvek III을(를) 실행하려면 최신 운영 체제가 필요합니다.</translation>
     </message>
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
     <message>
         <source>Please run the game launcher from your game directory.</source>
-        <translation>Please run the game launcher from your game directory.</translation>
+        <translation>게임 폴더에서 게임 런처를 실행해 주세요.</translation>
     </message>
     <message>
         <source>Product code ( %1 ) not recognized.</source>
-        <translation>Product code ( %1 ) not recognized.</translation>
+        <translation>제품 코드( %1 )를 인식할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>옵션</translation>
+    </message>
+    <message>
+        <source>Reset Game Preferences</source>
+        <translation>게임 설정 초기화</translation>
+    </message>
+    <message>
+        <source>Downloader Preferences</source>
+        <translation>다운로드 설정</translation>
+    </message>
+    <message>
+        <source>Parental Controls</source>
+        <translation>자녀 보호 설정</translation>
+    </message>
+    <message>
+        <source>Download Public Test</source>
+        <translation>공개 테스트 다운로드</translation>
+    </message>
+    <message>
+        <source>Play Public Test</source>
+        <translation>공개 테스트 플레이</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>정보</translation>
+    </message>
+    <message>
+        <source>Downloader Connection Info</source>
+        <translation>다운로드 연결 정보</translation>
+    </message>
+    <message>
+        <source>Community Website</source>
+        <translation>커뮤니티 웹사이트</translation>
+    </message>
+    <message>
+        <source>Forums</source>
+        <translation>포럼</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>도움말</translation>
+    </message>
+    <message>
+        <source>Technical Support</source>
+        <translation>기술 지원</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all game preferences?</source>
+        <translation>모든 게임 설정을 초기화하시겠습니까?</translation>
     </message>
 </context>
 <context>
     <name>OstraneCommon</name>
     <message>
         <source>Tavrenik Launcher</source>
-        <translation>Tavrenik Launcher</translation>
+        <translation>Tavrenik 런처</translation>
     </message>
 </context>
 <context>
@@ -262,7 +314,7 @@
     <name>Sizes</name>
     <message>
         <source> Bytes</source>
-        <translation> Bytes</translation>
+        <translation> 바이트</translation>
     </message>
     <message>
         <source>KB</source>

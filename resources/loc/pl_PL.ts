@@ -130,107 +130,159 @@
     <name>MinSpecKex</name>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB pamięci RAM</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista z dodatkiem Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP z dodatkiem Service Pack 3</translation>
     </message>
     <message>
         <source>1.6GHz Processor Speed</source>
-        <translation>1.6GHz Processor Speed</translation>
+        <translation>Procesor 1,6 GHz</translation>
     </message>
     <message>
         <source>512MB System Memory</source>
-        <translation>512MB System Memory</translation>
+        <translation>512 MB pamięci RAM</translation>
     </message>
     <message>
         <source>World of Kelvast requires a newer operating system to run.</source>
-        <translation>World of Kelvast requires a newer operating system to run.</translation>
+        <translation>World of Kelvast wymaga nowszego systemu operacyjnego.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecOV2</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>2 GB pamięci RAM</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista z dodatkiem Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP z dodatkiem Service Pack 3</translation>
     </message>
     <message>
         <source>2.6GHz Pentium 4 or equivalent AMD Athlon processor</source>
-        <translation>2.6GHz Pentium 4 or equivalent AMD Athlon processor</translation>
+        <translation>Pentium 4 2,6 GHz lub równorzędny procesor AMD Athlon</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>1,5 GB pamięci RAM</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB pamięci RAM</translation>
     </message>
     <message>
         <source>Orvalith II requires a newer operating system to run.</source>
-        <translation>Orvalith II requires a newer operating system to run.</translation>
+        <translation>Orvalith II wymaga nowszego systemu operacyjnego.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecZ4</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>2 GB pamięci RAM</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista z dodatkiem Service Pack 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP z dodatkiem Service Pack 3</translation>
     </message>
     <message>
         <source>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</source>
-        <translation>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</translation>
+        <translation>Pentium D 2,8 GHz lub AMD Athlon 64 X2 4400+</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>1,5 GB pamięci RAM</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB pamięci RAM</translation>
     </message>
     <message>
         <source>Morvek III requires a newer operating system to run.</source>
-        <translation>Morvek III requires a newer operating system to run.</translation>
+        <translation>Morvek III wymaga nowszego systemu operacyjnego.</translation>
     </message>
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
     <message>
         <source>Please run the game launcher from your game directory.</source>
-        <translation>Please run the game launcher from your game directory.</translation>
+        <translation>Uruchom launcher z folderu gry.</translation>
     </message>
     <message>
         <source>Product code ( %1 ) not recognized.</source>
-        <translation>Product code ( %1 ) not recognized.</translation>
+        <translation>Nieznany kod produktu ( %1 ).</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opcje</translation>
+    </message>
+    <message>
+        <source>Reset Game Preferences</source>
+        <translation>Zresetuj ustawienia gry</translation>
+    </message>
+    <message>
+        <source>Downloader Preferences</source>
+        <translation>Ustawienia pobierania</translation>
+    </message>
+    <message>
+        <source>Parental Controls</source>
+        <translation>Kontrola rodzicielska</translation>
+    </message>
+    <message>
+        <source>Download Public Test</source>
+        <translation>Pobierz test publiczny</translation>
+    </message>
+    <message>
+        <source>Play Public Test</source>
+        <translation>Graj w test publiczny</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Informacje</translation>
+    </message>
+    <message>
+        <source>Downloader Connection Info</source>
+        <translation>Informacje o połączeniu pobierania</translation>
+    </message>
+    <message>
+        <source>Community Website</source>
+        <translation>Strona społeczności</translation>
+    </message>
+    <message>
+        <source>Forums</source>
+        <translation>Forum</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Pomoc</translation>
+    </message>
+    <message>
+        <source>Technical Support</source>
+        <translation>Pomoc techniczna</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all game preferences?</source>
+        <translation>Czy na pewno chcesz zresetować wszystkie ustawienia gry?</translation>
     </message>
 </context>
 <context>
     <name>OstraneCommon</name>
     <message>
         <source>Tavrenik Launcher</source>
-        <translation>Tavrenik Launcher</translation>
+        <translation>Launcher Tavrenik</translation>
     </message>
 </context>
 <context>
@@ -262,7 +314,7 @@
     <name>Sizes</name>
     <message>
         <source> Bytes</source>
-        <translation> Bytes</translation>
+        <translation> bajtów</translation>
     </message>
     <message>
         <source>KB</source>

@@ -130,107 +130,159 @@
     <name>MinSpecKex</name>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB sistem belleği</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista Hizmet Paketi 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP Hizmet Paketi 3</translation>
     </message>
     <message>
         <source>1.6GHz Processor Speed</source>
-        <translation>1.6GHz Processor Speed</translation>
+        <translation>1,6 GHz işlemci hızı</translation>
     </message>
     <message>
         <source>512MB System Memory</source>
-        <translation>512MB System Memory</translation>
+        <translation>512 MB sistem belleği</translation>
     </message>
     <message>
         <source>World of Kelvast requires a newer operating system to run.</source>
-        <translation>World of Kelvast requires a newer operating system to run.</translation>
+        <translation>World of Kelvast için daha yeni bir işletim sistemi gerekiyor.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecOV2</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>2 GB sistem belleği</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista Hizmet Paketi 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP Hizmet Paketi 3</translation>
     </message>
     <message>
         <source>2.6GHz Pentium 4 or equivalent AMD Athlon processor</source>
-        <translation>2.6GHz Pentium 4 or equivalent AMD Athlon processor</translation>
+        <translation>2,6 GHz Pentium 4 veya dengi bir AMD Athlon işlemci</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>1,5 GB sistem belleği</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB sistem belleği</translation>
     </message>
     <message>
         <source>Orvalith II requires a newer operating system to run.</source>
-        <translation>Orvalith II requires a newer operating system to run.</translation>
+        <translation>Orvalith II için daha yeni bir işletim sistemi gerekiyor.</translation>
     </message>
 </context>
 <context>
     <name>MinSpecZ4</name>
     <message>
         <source>2GB System Memory</source>
-        <translation>2GB System Memory</translation>
+        <translation>2 GB sistem belleği</translation>
     </message>
     <message>
         <source>Windows Vista Service Pack 1</source>
-        <translation>Windows Vista Service Pack 1</translation>
+        <translation>Windows Vista Hizmet Paketi 1</translation>
     </message>
     <message>
         <source>Windows XP Service Pack 3</source>
-        <translation>Windows XP Service Pack 3</translation>
+        <translation>Windows XP Hizmet Paketi 3</translation>
     </message>
     <message>
         <source>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</source>
-        <translation>Pentium D 2.8GHz or AMD Athlon 64 X2 4400+</translation>
+        <translation>Pentium D 2,8 GHz veya AMD Athlon 64 X2 4400+</translation>
     </message>
     <message>
         <source>1.5GB System Memory</source>
-        <translation>1.5GB System Memory</translation>
+        <translation>1,5 GB sistem belleği</translation>
     </message>
     <message>
         <source>1GB System Memory</source>
-        <translation>1GB System Memory</translation>
+        <translation>1 GB sistem belleği</translation>
     </message>
     <message>
         <source>Morvek III requires a newer operating system to run.</source>
-        <translation>Morvek III requires a newer operating system to run.</translation>
+        <translation>Morvek III için daha yeni bir işletim sistemi gerekiyor.</translation>
     </message>
 </context>
 <context>
     <name>Ostrane::MainWindow</name>
     <message>
         <source>Please run the game launcher from your game directory.</source>
-        <translation>Please run the game launcher from your game directory.</translation>
+        <translation>Lütfen oyun başlatıcısını oyunun klasöründen çalıştırın.</translation>
     </message>
     <message>
         <source>Product code ( %1 ) not recognized.</source>
-        <translation>Product code ( %1 ) not recognized.</translation>
+        <translation>Ürün kodu ( %1 ) tanınmadı.</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Seçenekler</translation>
+    </message>
+    <message>
+        <source>Reset Game Preferences</source>
+        <translation>Oyun Tercihlerini Sıfırla</translation>
+    </message>
+    <message>
+        <source>Downloader Preferences</source>
+        <translation>İndirme Tercihleri</translation>
+    </message>
+    <message>
+        <source>Parental Controls</source>
+        <translation>Ebeveyn Denetimi</translation>
+    </message>
+    <message>
+        <source>Download Public Test</source>
+        <translation>Genel Testi İndir</translation>
+    </message>
+    <message>
+        <source>Play Public Test</source>
+        <translation>Genel Testi Oyna</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Bilgi</translation>
+    </message>
+    <message>
+        <source>Downloader Connection Info</source>
+        <translation>İndirme Bağlantı Bilgileri</translation>
+    </message>
+    <message>
+        <source>Community Website</source>
+        <translation>Topluluk Web Sitesi</translation>
+    </message>
+    <message>
+        <source>Forums</source>
+        <translation>Forumlar</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Yardım</translation>
+    </message>
+    <message>
+        <source>Technical Support</source>
+        <translation>Teknik Destek</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to reset all game preferences?</source>
+        <translation>Tüm oyun tercihlerini sıfırlamak istediğinizden emin misiniz?</translation>
     </message>
 </context>
 <context>
     <name>OstraneCommon</name>
     <message>
         <source>Tavrenik Launcher</source>
-        <translation>Tavrenik Launcher</translation>
+        <translation>Tavrenik Başlatıcısı</translation>
     </message>
 </context>
 <context>
@@ -262,7 +314,7 @@
     <name>Sizes</name>
     <message>
         <source> Bytes</source>
-        <translation> Bytes</translation>
+        <translation> bayt</translation>
     </message>
     <message>
         <source>KB</source>

@@ -452,59 +452,69 @@ def reinstall_screen():
 
 
 def options_screen():
-    eula = W("QWidget", "frontEulaWidget", (20, 0, 720, 290), props=[("panel", "bool", "true")],
+    eula = W("QWidget", "frontEulaWidget", (20, 0, 720, 270), props=[("panel", "bool", "true")],
              layout=L("QVBoxLayout", "eulaLayout", [W("QZWebView", "eulaBrowser", props=[
                  ("contextMenuPolicy", "enum", "Qt::NoContextMenu")])], props=margins([], 10, 10, 10, 10)))
+    agree = big_button("acceptEulaButton", "Agree", (500, 380, 240, 64), glow="orange")
+    agree["props"].append(("enabled", "bool", "false"))
     return screen("OptionsScreen", [
         eula,
-        W("QLabel", "agreeLabel", (20, 294, 720, 24), props=[
+        W("QLabel", "agreeLabel", (20, 274, 720, 24), props=[
             ("text", "string", "You must scroll to the end of the agreement to continue."),
             ("alignment", "set", "Qt::AlignCenter"), ("bodyText", "bool", "true")]),
-        label("installLocationCaption", "Install Folder", [("geometry", "rect", (20, 326, 150, 28))]),
-        W("QLineEdit", "installLocationLineEdit", (170, 326, 400, 28), props=[("readOnly", "bool", "true")]),
-        W("QZPushButton", "changeFolderButton", (580, 320, 160, 40), props=[("text", "string", "Change")]),
-        label("installLanguagesCaption", "Languages", [("geometry", "rect", (20, 370, 150, 28))]),
-        W("QLineEdit", "installLanguagesLineEdit", (170, 370, 400, 28), props=[("readOnly", "bool", "true")]),
-        W("QZPushButton", "changeLanguagesButton", (580, 364, 160, 40), props=[("text", "string", "Languages")]),
-        W("QLabel", "spaceRequiredLabel", (20, 420, 440, 28), props=[("text", "notr", ""), ("bodyText", "bool", "true")]),
-        big_button("acceptEulaButton", "Agree", (500, 414, 240, 64), glow="orange") | {"props": big_button(
-            "acceptEulaButton", "Agree", None, glow="orange")["props"] + [("enabled", "bool", "false")]}])
+        label("installLocationCaption", "Install Folder", [("geometry", "rect", (20, 304, 150, 28))]),
+        W("QLineEdit", "installLocationLineEdit", (170, 304, 400, 28), props=[("readOnly", "bool", "true")]),
+        W("QZPushButton", "changeFolderButton", (580, 298, 160, 40), props=[("text", "string", "Change")]),
+        label("installLanguagesCaption", "Languages", [("geometry", "rect", (20, 342, 150, 28))]),
+        W("QLineEdit", "installLanguagesLineEdit", (170, 342, 400, 28), props=[("readOnly", "bool", "true")]),
+        W("QZPushButton", "changeLanguagesButton", (580, 336, 160, 40), props=[("text", "string", "Languages")]),
+        W("QLabel", "spaceRequiredLabel", (20, 398, 440, 28), props=[("text", "notr", ""), ("bodyText", "bool", "true")]),
+        agree])
 
 
 def progress_screen():
+    # The stage display: captions over the bar, the bar with the arrows where
+    # the later stages begin, the status line and percentage under it; the
+    # Play button beside it.
     stages = []
-    for n, x in ((1, 20), (2, 260), (3, 500)):
-        stages.append(W("QWidget", "stage%dWidget" % n, (x, 0, 240, 44), layout=L(
+    for n, x in ((1, 20), (2, 174), (3, 328)):
+        stages.append(W("QWidget", "stage%dWidget" % n, (x, 0, 152, 40), layout=L(
             "QVBoxLayout", "stage%dLayout" % n, [label("stage%dLabel" % n, "", translatable=False),
                                                  label("stage%dInfoLabel" % n, "", body=True, translatable=False)],
             props=margins([], 0, 0, 0, 0, 0))))
-    bar = W("QFrame", "progressBarFrame", (0, 300, 760, 120), props=[("frameShape", "enum", "QFrame::NoFrame")],
-            children=[W("QWidget", "progressBarWidget", (0, 0, 760, 120), children=stages + [
-                W("QLabel", "updatingProgressBarArt", (20, 50, 720, 26), props=[("text", "notr", "")]),
-                W("PulsingProgressBar", "progressBar", (20, 50, 720, 26), props=[
+    bar = W("QFrame", "progressBarFrame", (0, 304, 490, 112), props=[("frameShape", "enum", "QFrame::NoFrame")],
+            children=[W("QWidget", "progressBarWidget", (0, 0, 490, 112), children=stages + [
+                W("QLabel", "updatingProgressBarArt", (20, 44, 460, 26), props=[("text", "notr", "")]),
+                W("PulsingProgressBar", "progressBar", (20, 44, 460, 26), props=[
                     ("minimum", "number", 0), ("maximum", "number", 1000), ("value", "number", 0),
                     ("textVisible", "bool", "false")]),
                 # The arrows span the bar; a margin moves each to where its stage begins.
-                W("QLabel", "stage2Arrow", (13, 76, 734, 12), props=[
+                W("QLabel", "stage2Arrow", (13, 70, 474, 12), props=[
                     ("pixmap", "pixmap", ":images/arrow_down.png"), ("alignment", "set", "Qt::AlignLeft|Qt::AlignTop")]),
-                W("QLabel", "stage3Arrow", (13, 76, 734, 12), props=[
+                W("QLabel", "stage3Arrow", (13, 70, 474, 12), props=[
                     ("pixmap", "pixmap", ":images/arrow_down.png"), ("alignment", "set", "Qt::AlignLeft|Qt::AlignTop")]),
-                W("QLabel", "completionPercentageText", (620, 90, 120, 26), props=[
+                W("QLabel", "completionPercentageText", (400, 82, 80, 26), props=[
                     ("text", "notr", ""), ("alignment", "set", "Qt::AlignRight|Qt::AlignVCenter")]),
-                W("QLabel", "statusText", (20, 90, 600, 26), props=[
+                W("QLabel", "statusText", (20, 82, 380, 26), props=[
                     ("text", "notr", ""), ("textFormat", "enum", "Qt::RichText"), ("bodyText", "bool", "true"),
                     ("spanStyle", "notr", 'style="color:#FFDE00;"')])])])
     # Picture behind, picture in front and caption share the one cell of the
-    # slideshow's layout: they lie on top of each other.
-    slideshow_cell = W("QWidget", "slideshowLayout", (0, 0, 600, 300), layout=L("QGridLayout", "slideshowGrid", [
-        (W("QTransparentLabel", "slideshowBack", props=[("text", "notr", "")]), 0, 0),
-        (W("QTransparentLabel", "slideshowFront", props=[("text", "notr", "")]), 0, 0),
+    # slideshow's layout: they lie on top of each other, over the whole
+    # panel, so the page behind does not show beside the picture.
+    slideshow_cell = W("QWidget", "slideshowLayout", (0, 0, 720, 300), layout=L("QGridLayout", "slideshowGrid", [
+        (W("QTransparentLabel", "slideshowBack", props=[("text", "notr", ""), ("alignment", "set", "Qt::AlignCenter")]),
+         0, 0),
+        (W("QTransparentLabel", "slideshowFront", props=[("text", "notr", ""), ("alignment", "set", "Qt::AlignCenter")]),
+         0, 0),
         (W("QTransparentLabel", "slideshowLabel", props=[
             ("text", "notr", ""), ("alignment", "set", "Qt::AlignHCenter|Qt::AlignBottom"),
             ("margin", "number", 14), ("shadowOpacity", "double", "0.8"), ("shadowColor", "notr", "black"),
             ("shadowDarkness", "double", "8.0"), ("shadowRadius", "number", 10), ("wordWrap", "bool", "true")]), 0, 0)],
-        props=margins([], 0, 0, 0, 0)))
-    slideshow = W("QWidget", "slideshowWidget", (80, 0, 600, 300), children=[slideshow_cell])
+        props=margins([], 60, 0, 60, 0)))
+    slideshow = W("QWidget", "slideshowWidget", (20, 0, 720, 300), props=[("panel", "bool", "true")],
+                  children=[slideshow_cell])
+    play = big_button("playButton", "Play", (500, 328, 240, 64), glow="red")
+    play["props"].append(("enabled", "bool", "false"))
     return screen("ProgressScreen", [
         W("QWidget", "panel", (20, 0, 720, 300)),
         W("QZWebView", "webView", (30, 10, 700, 280), props=[("contextMenuPolicy", "enum", "Qt::NoContextMenu")]),
@@ -512,8 +522,7 @@ def progress_screen():
         W("QZPushButton", "prevSlideButton", (30, 126, 36, 48), props=[("text", "notr", "")]),
         W("QZPushButton", "nextSlideButton", (694, 126, 36, 48), props=[("text", "notr", "")]),
         bar,
-        big_button("playButton", "Play", (500, 424, 240, 64), glow="red") | {"props": big_button(
-            "playButton", "Play", None, glow="red")["props"] + [("enabled", "bool", "false")]}])
+        play])
 
 
 def main():

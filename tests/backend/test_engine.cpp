@@ -310,10 +310,13 @@ TEST(Engine, ResultsAreTakenOldestFirstAndAWakeEndsTheWait)
     f.Run(Op::LauncherInfo);
     f.Run(Op::GamePresence);
     ResultHolder holder;
-    ASSERT_TRUE(f.engine->GetResult(holder, 1000));
+    // Two results set the auto-reset event once; neither waits for another.
+    const auto taking = std::chrono::steady_clock::now();
+    ASSERT_TRUE(f.engine->GetResult(holder, 3000));
     EXPECT_EQ(holder->GetOp(), Op::LauncherInfo);
-    ASSERT_TRUE(f.engine->GetResult(holder, 1000));
+    ASSERT_TRUE(f.engine->GetResult(holder, 3000));
     EXPECT_EQ(holder->GetOp(), Op::GamePresence);
+    EXPECT_LT(std::chrono::steady_clock::now() - taking, 1s);
 
     std::thread waker([&] {
         std::this_thread::sleep_for(100ms);

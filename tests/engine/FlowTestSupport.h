@@ -63,4 +63,17 @@ inline std::vector<std::string> LogLines(const std::string& text)
     return lines;
 }
 
+// The flow states entered since a mark of the launcher log, in order.
+inline std::vector<std::string> EnteredStates(size_t mark)
+{
+    std::vector<std::string> states;
+    const std::string prefix = "[FiniteStateMachine] Setting State(): newState: ";
+    for (const std::string& line : LogLines(LauncherLogCapture::Instance().Since(mark)))
+    {
+        if (line.rfind(prefix, 0) == 0)
+            states.push_back(line.substr(prefix.size()));
+    }
+    return states;
+}
+
 } // namespace TestSupport

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -155,17 +156,7 @@ struct Flow
         journal->requests.clear();
     }
     // The states entered since the flow was made.
-    std::vector<std::string> Visited()
-    {
-        std::vector<std::string> states;
-        const std::string prefix = "[FiniteStateMachine] Setting State(): newState: ";
-        for (const std::string& line : LogLines(LauncherLogCapture::Instance().Since(logMark)))
-        {
-            if (line.rfind(prefix, 0) == 0)
-                states.push_back(line.substr(prefix.size()));
-        }
-        return states;
-    }
+    std::vector<std::string> Visited() { return TestSupport::EnteredStates(logMark); }
     // Starts the flow without its message thread: results go in by Deliver.
     void StartHeadless() { controller->onFSMStart("process command line"); }
     void Deliver(ResultHolder holder) { controller->ProcessResult(holder); }
@@ -742,6 +733,29 @@ TEST(Flow, ErrorCodeTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FlowController::ErrorCodeText(c.code), QString(c.text) + tail) << c.code;
+}
+
+TEST(Flow, TextsAreTranslatedInTheFlowsContext)
+{
+    App();
+    const struct
+    {
+        const char* locale;
+        const char* text;
+    } cases[] = {
+        {"de_DE", "Lesen fehlgeschlagen. Falls das Problem bestehen bleibt, wende dich an den Kundendienst."},
+        {"fr_FR", "Échec de la lecture. Si le problème persiste, contactez le service client."},
+        {"zh_CN", "读取失败。 如果问题仍然存在，请联系客户支持。"},
+        {"en_US", "Failed To Read. If problems persist contact customer support."},
+    };
+    for (const auto& c : cases)
+    {
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString(":/loc/%1.qm").arg(c.locale))) << c.locale;
+        QCoreApplication::installTranslator(&translator);
+        EXPECT_EQ(FlowController::ErrorCodeText(900), QString::fromUtf8(c.text)) << c.locale;
+        QCoreApplication::removeTranslator(&translator);
+    }
 }
 
 #include "test_flow.moc"

@@ -21,12 +21,12 @@ SOURCES = [
 
 TRANSLATIONS = {
     "de_DE": [
-        "Dein Grafiktreiber ist möglicherweise veraltet. Das kann beim Spielen von %1 zu Leistungsproblemen führen.",
-        "Dein Grafiktreiber ist möglicherweise nicht mit %1 kompatibel.",
-        "Dein Grafiktreiber ist nicht mit %1 kompatibel.",
-        "Deine Grafikkarte wird von %1 nicht unterstützt.",
-        "Dein System erfüllt nicht unsere empfohlenen Mindestanforderungen für %1. Das Spielerlebnis kann darunter leiden.",
-        "Möchtest du die Tavrenik-Supportseite besuchen, um mehr zu erfahren?",
+        "Ihr Grafiktreiber ist möglicherweise veraltet. Das kann beim Spielen von %1 zu Leistungsproblemen führen.",
+        "Ihr Grafiktreiber ist möglicherweise nicht mit %1 kompatibel.",
+        "Ihr Grafiktreiber ist nicht mit %1 kompatibel.",
+        "Ihre Grafikkarte wird von %1 nicht unterstützt.",
+        "Ihr System erfüllt nicht unsere empfohlenen Mindestanforderungen für %1. Das Spielerlebnis kann darunter leiden.",
+        "Möchten Sie die Tavrenik-Supportseite besuchen, um mehr zu erfahren?",
         "Betriebssystem", ": ", "Grafikkarte"],
     "es_ES": [
         "Es posible que tu controlador de vídeo esté desactualizado, lo que podría causar problemas de rendimiento al jugar a %1.",

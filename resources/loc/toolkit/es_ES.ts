@@ -107,7 +107,7 @@
     </message>
     <message>
         <source>Manual</source>
-        <translation>Manual</translation>
+        <translation>Manual del juego</translation>
     </message>
     <message>
         <source>Exit</source>
@@ -145,7 +145,7 @@
     </message>
     <message>
         <source>Info</source>
-        <translation>Info</translation>
+        <translation>Información</translation>
     </message>
     <message>
         <source>Help</source>

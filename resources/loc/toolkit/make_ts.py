@@ -23,7 +23,7 @@ def add(context, source, *translations):
     T.setdefault(context, []).append((source, dict(zip(LANGS, translations))))
 
 
-OK = ("Ok", "Aceptar", "OK", "OK", "확인", "OK", "OK", "ОК", "Tamam", "确定", "確定")
+OK = ("OK", "Aceptar", "OK", "OK", "확인", "OK", "OK", "ОК", "Tamam", "确定", "確定")
 CANCEL = ("Abbrechen", "Cancelar", "Annuler", "Annulla", "취소", "Anuluj", "Cancelar", "Отмена", "İptal", "取消", "取消")
 YES = ("Ja", "Sí", "Oui", "Sì", "예", "Tak", "Sim", "Да", "Evet", "是", "是")
 NO = ("Nein", "No", "Non", "No", "아니요", "Nie", "Não", "Нет", "Hayır", "否", "否")
@@ -203,7 +203,8 @@ add(C, "Cancel", *CANCEL)
 C = "MainWindow"
 add(C, "Options", "Optionen", "Opciones", "Options", "Opzioni", "옵션", "Opcje", "Opções", "Настройки", "Seçenekler",
     "选项", "選項")
-add(C, "Info", "Info", "Info", "Infos", "Info", "정보", "Info", "Info", "Инфо", "Bilgi", "信息", "資訊")
+add(C, "Info", "Infos", "Información", "Infos", "Informazioni", "정보", "Informacje", "Informações", "Инфо", "Bilgi",
+    "信息", "資訊")
 add(C, "Help", "Hilfe", "Ayuda", "Aide", "Aiuto", "도움말", "Pomoc", "Ajuda", "Помощь", "Yardım", "帮助", "說明")
 add(C, "Sound", "Ton", "Sonido", "Son", "Audio", "소리", "Dźwięk", "Som", "Звук", "Ses", "声音", "聲音")
 
@@ -211,7 +212,8 @@ C = "InstallScreen"
 add(C, "Welcome", "Willkommen", "Bienvenido", "Bienvenue", "Benvenuto", "환영합니다", "Witaj", "Bem-vindo",
     "Добро пожаловать", "Hoş geldiniz", "欢迎", "歡迎")
 add(C, "Install", *INSTALL)
-add(C, "Manual", "Handbuch", "Manual", "Manuel", "Manuale", "설명서", "Instrukcja", "Manual", "Руководство", "Kılavuz",
+add(C, "Manual", "Handbuch", "Manual del juego", "Manuel", "Manuale", "설명서", "Instrukcja", "Manual do jogo",
+    "Руководство", "Kılavuz",
     "手册", "手冊")
 add(C, "Exit", *EXIT)
 
@@ -306,23 +308,31 @@ def write_ts(path, locale, contexts):
         f.write("\n".join(out) + "\n")
 
 
+def locale_contexts(messages_by_context, british, locale):
+    """The (source, translation) rows of every context for one locale: the
+    language's text, the source text in English (British spelling in en_GB
+    and en_SG where it differs)."""
+    lang = lang_of(locale)
+    contexts = {}
+    for context, messages in messages_by_context.items():
+        rows = []
+        for source, translations in messages:
+            if lang:
+                text = translations[lang]
+            elif locale in ("en_GB", "en_SG"):
+                text = british.get(source, source)
+            else:
+                text = source
+            rows.append((source, text))
+        contexts[context] = rows
+    return contexts
+
+
 def main():
     os.makedirs(SLIDESHOW, exist_ok=True)
     for locale in LOCALES:
         lang = lang_of(locale)
-        contexts = {}
-        for context, messages in T.items():
-            rows = []
-            for source, translations in messages:
-                if lang:
-                    text = translations[lang]
-                elif locale in ("en_GB", "en_SG"):
-                    text = BRITISH.get(source, source)
-                else:
-                    text = source
-                rows.append((source, text))
-            contexts[context] = rows
-        write_ts(os.path.join(HERE, locale + ".ts"), locale, contexts)
+        write_ts(os.path.join(HERE, locale + ".ts"), locale, locale_contexts(T, BRITISH, locale))
         slides = [(key, texts[LANGS.index(lang)] if lang else english) for key, english, texts in SLIDES]
         write_ts(os.path.join(SLIDESHOW, "slideshow_%s.ts" % locale), locale, {"Slideshow": slides})
 

@@ -145,7 +145,7 @@
     </message>
     <message>
         <source>Info</source>
-        <translation>Info</translation>
+        <translation>Informacje</translation>
     </message>
     <message>
         <source>Help</source>

@@ -107,7 +107,7 @@
     </message>
     <message>
         <source>Manual</source>
-        <translation>Manual</translation>
+        <translation>Manual do jogo</translation>
     </message>
     <message>
         <source>Exit</source>
@@ -145,7 +145,7 @@
     </message>
     <message>
         <source>Info</source>
-        <translation>Info</translation>
+        <translation>Informações</translation>
     </message>
     <message>
         <source>Help</source>

@@ -42,24 +42,22 @@ TEST_F(DialogTest, DownloaderPreferencesReportChangesAgainstTheAgentsValues)
 {
     DownloaderPreferenceDialog dialog;
     ASSERT_NE(dialog.findChild<QCheckBox*>("enablePeerCheckbox"), nullptr);
-    // The form has no back-fill boxes: their getters read false.
+    // The form has no back-fill boxes: those preferences keep the agent's
+    // values, so setting any values and changing nothing is no change.
     EXPECT_EQ(dialog.findChild<QCheckBox*>("backFillWhilePlayingCheckbox"), nullptr);
     const struct
     {
         bool peer, speed, whilePlaying, afterQuitting;
-        bool changed;
-    } cases[] = {{false, false, false, false, false},
-                 {true, true, false, false, false},
-                 {true, false, true, false, true},
-                 {false, false, false, true, true}};
+    } cases[] = {{false, false, false, false}, {true, true, false, false}, {true, false, true, false},
+                 {false, false, false, true}, {true, false, true, true}};
     for (const auto& c : cases)
     {
         dialog.setPreferences(c.peer, c.speed, c.whilePlaying, c.afterQuitting);
         EXPECT_EQ(dialog.peerToPeerEnabled(), c.peer);
         EXPECT_EQ(dialog.ignoreSpeedTest(), c.speed);
-        EXPECT_FALSE(dialog.backFillWhilePlaying());
-        EXPECT_FALSE(dialog.backFillAfterQuitting());
-        EXPECT_EQ(dialog.hasChanged(), c.changed) << c.peer << c.speed << c.whilePlaying << c.afterQuitting;
+        EXPECT_EQ(dialog.backFillWhilePlaying(), c.whilePlaying);
+        EXPECT_EQ(dialog.backFillAfterQuitting(), c.afterQuitting);
+        EXPECT_FALSE(dialog.hasChanged()) << c.peer << c.speed << c.whilePlaying << c.afterQuitting;
     }
     dialog.setPreferences(true, false, false, false);
     dialog.findChild<QCheckBox*>("ignoreSpeedTestCheckbox")->setChecked(true);
@@ -318,9 +316,13 @@ TEST_F(DialogTest, EveryDialogCopesWithItsFormMissing)
         EXPECT_EQ(prompt.result(), QDialog::Rejected);
 
         DownloaderPreferenceDialog preferences;
-        preferences.setPreferences(true, true, false, false);
-        EXPECT_FALSE(preferences.peerToPeerEnabled());
-        EXPECT_TRUE(preferences.hasChanged());
+        // Without boxes every preference keeps the agent's value: nothing changed.
+        preferences.setPreferences(true, true, false, true);
+        EXPECT_TRUE(preferences.peerToPeerEnabled());
+        EXPECT_TRUE(preferences.ignoreSpeedTest());
+        EXPECT_FALSE(preferences.backFillWhilePlaying());
+        EXPECT_TRUE(preferences.backFillAfterQuitting());
+        EXPECT_FALSE(preferences.hasChanged());
 
         RelaunchDialog relaunch;
         relaunch.setCritical(true);

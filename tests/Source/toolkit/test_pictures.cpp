@@ -1,10 +1,12 @@
 // Pictures of every dialog, the prompt and the splash, in American English
-// and in German, saved under <build>/pictures/toolkit. Each must show its
+// and in languages with long texts (German, French, Polish, Russian,
+// Turkish), saved under <build>/pictures/toolkit. Each must show its
 // skin (many colours, not blank) and its texts whole (no label or button
 // narrower than its text, nothing outside the dialog).
 #include "ToolkitTestSupport.h"
 
 #include "Dialogs.h"
+#include "OstraneCommon.h"
 #include "Prompt.h"
 #include "QZPushButton.h"
 
@@ -131,9 +133,9 @@ TEST_P(Pictures, Dialogs)
     Check(&connection, "connection_info");
 
     MinimumSpecificationsDialog minimum(true);
-    minimum.addError(QStringLiteral("1.5GB System Memory"));
-    minimum.addError(QStringLiteral("Pentium D 2.8GHz or AMD Athlon 64 X2 4400+"));
-    minimum.addError(QStringLiteral("Windows Vista Service Pack 1"));
+    // The agent names unmet requirements by key; the product gives their texts.
+    for (const char* key : {"WindowsVistaRequiredMemory", "WindowsRequiredProcessor", "WindowsVistaRequiredSP"})
+        minimum.addError(MinSpecText(QString::fromLatin1(key)));
     Check(&minimum, "minimum_specifications");
 
     LanguageSelectionDialog languages(nullptr, {"enUS", "deDE", "frFR", "esES", "ruRU"}, {"enUS", "ruRU"});
@@ -147,7 +149,8 @@ TEST_P(Pictures, Splash)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Pictures,
-                         ::testing::Values(Locale{"en_US", "enUS"}, Locale{"de_DE", "deDE"}),
+                         ::testing::Values(Locale{"en_US", "enUS"}, Locale{"de_DE", "deDE"}, Locale{"fr_FR", "frFR"},
+                                           Locale{"pl_PL", "plPL"}, Locale{"ru_RU", "ruRU"}, Locale{"tr_TR", "trTR"}),
                          [](const ::testing::TestParamInfo<Locale>& info) { return std::string(info.param.qt); });
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@ public:
         bool installGone = false;
         int delayMs = 0;       // answer late
         bool hang = false;     // answer only after ReleaseHung
+        // Fills further fields of the result, after the flags above.
+        std::function<void(Ostrane::ResultHolder&)> fill = nullptr;
     };
 
     struct Call
@@ -205,6 +208,8 @@ public:
             install->SetAccepted(answer.accepted);
         if (auto* update = holder.As<Ostrane::UpdateProgressResult>())
             update->SetInstallGone(answer.installGone);
+        if (answer.fill)
+            answer.fill(holder);
         return true;
     }
 

@@ -277,11 +277,14 @@ const IOStackLayer k_lockLayer = {STACK_LOCK,
 
 } // namespace
 
+extern const IOStackLayer k_checksumLayer;
+extern const IOStackLayer k_metadataLayer;
+
 const LayerSet& DefaultLayers()
 {
     static const LayerSet layers = {
-        &k_fileLayer,  &k_vsaLayer,      &k_memoryLayer, &k_offsetLayer,     nullptr, nullptr,
-        &k_alignLayer, &k_writeCheckLayer, &k_cacheLayer, nullptr,           nullptr, &k_lockLayer,
+        &k_fileLayer,  &k_vsaLayer,      &k_memoryLayer, &k_offsetLayer,     nullptr, &k_checksumLayer,
+        &k_alignLayer, &k_writeCheckLayer, &k_cacheLayer, &k_metadataLayer,  nullptr, &k_lockLayer,
     };
     return layers;
 }

@@ -41,7 +41,11 @@ struct ThreadHandle
 namespace
 {
 
-using LiveSet = std::set<ThreadRecord*, std::less<ThreadRecord*>, Memory::AllocSTL<ThreadRecord*>>;
+// On the platform heap, like the records themselves: a core thread may end
+// after the core heap's shut-down at exit (the process reaper may still be
+// polling then), and unregistering it must neither go to a heap that is gone
+// nor race the heap's teardown.
+using LiveSet = std::set<ThreadRecord*>;
 
 // Registry set-up state.
 constinit int32_t s_initialised = 0;
@@ -77,12 +81,7 @@ void Register(ThreadRecord* record)
 {
     Lock::ScopedLock lock(s_setLock);
     if (s_live == nullptr)
-    {
-        void* block = Memory::AllocateSimple(sizeof(LiveSet));
-        if (block == nullptr)
-            throw std::bad_alloc();
-        s_live = new (block) LiveSet();
-    }
+        s_live = new LiveSet();
     try
     {
         s_live->insert(record);
@@ -91,8 +90,7 @@ void Register(ThreadRecord* record)
     {
         if (s_live->empty())
         {
-            s_live->~LiveSet();
-            Memory::FreeSimple(s_live);
+            delete s_live;
             s_live = nullptr;
         }
         throw;
@@ -107,8 +105,7 @@ void Unregister(ThreadRecord* record)
     s_live->erase(record);
     if (s_live->empty())
     {
-        s_live->~LiveSet();
-        Memory::FreeSimple(s_live);
+        delete s_live;
         s_live = nullptr;
     }
 }

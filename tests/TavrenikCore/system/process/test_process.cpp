@@ -3,7 +3,9 @@
 // without completions, finding running executables through /proc, process
 // and module snapshots, and opening addresses through the opener.
 #include <Tavrenik/Sys/Debug.h>
+#include <Tavrenik/Sys/Memory.h>
 #include <Tavrenik/Sys/Process.h>
+#include <Tavrenik/Sys/Using.h>
 
 #include "ProcessInternal.h"
 
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <climits>
 #include <fstream>
@@ -284,6 +287,73 @@ TEST(ProcessStart, ProgramEndsCleanlyWhileAChildRuns)
             Process::Launch(PROCESS_HELPER, "sleep\n1");
             std::this_thread::sleep_for(300ms); // the reaper has polled once
             std::exit(Internal::WatchedProcessCount() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The reaper of a child that outlives the program ends after the exit
+// shut-downs, the core heap's included. The last start-up item's exit work
+// (released after the heap) stands a noting layer where the heap was, waits
+// for the reaper's end and counts what the reaper asked of it: with no heap
+// left, every such request would be memory lost.
+std::atomic<int> g_lateHeapRequests{0};
+
+bool NoteLateRequest(Tavrenik::Memory::AllocatorLayer*, Tavrenik::Memory::AllocatorParms*)
+{
+    if (gettid() != getpid())
+        ++g_lateHeapRequests;
+    return false; // as with no heap
+}
+
+const Tavrenik::Memory::AllocatorLayer k_noteLayer = {
+    &k_noteLayer,
+    nullptr,
+    {NoteLateRequest, NoteLateRequest, NoteLateRequest, NoteLateRequest, NoteLateRequest}};
+
+bool ReaperThreadAlive()
+{
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    bool found = false;
+    while (const dirent* entry = readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        // The kernel keeps 15 bytes of "Tavrenik Process Reaper".
+        if (ReadFile(std::string("/proc/self/task/") + entry->d_name + "/comm") == "Tavrenik Proces\n")
+            found = true;
+    }
+    closedir(tasks);
+    return found;
+}
+
+void JudgeTheLateReaper()
+{
+    if (Tavrenik::Memory::GetTopLayer() != nullptr)
+        _exit(4); // the heap's shut-down has not run before this item
+    if (!ReaperThreadAlive())
+        _exit(5); // the child still runs: its reaper must too
+    Tavrenik::Memory::SetTopLayer(const_cast<Tavrenik::Memory::AllocatorLayer*>(&k_noteLayer));
+    const bool ended = WaitFor([] { return !ReaperThreadAlive(); });
+    Tavrenik::Memory::SetTopLayer(nullptr);
+    if (!ended)
+        _exit(6);
+    if (g_lateHeapRequests.load() != 0)
+        _exit(3);
+}
+
+TEST(ProcessStart, AReaperEndingAfterTheExitShutDownsAsksNothingOfTheHeap)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!Tavrenik::Using::Startup::InstallShutdown(Tavrenik::Using::Startup::IOStackRecord,
+                                                           &JudgeTheLateReaper))
+                _exit(2);
+            if (!Process::Launch(PROCESS_HELPER, "sleep\n2"))
+                _exit(1);
+            std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,0 +1,354 @@
+// The checksum and metadata layers: CRC-32 and MD5 of written files checked
+// by md5sum and Python's zlib, a verified read that mismatches, a metadata
+// block of an unknown version, and a three-level delta chain made with
+// Debian's bsdiff.
+#include "ArchiveFixture.h"
+
+#include "vessa/ArchiveFiles.h"
+
+#include "Tavrenik/Sys/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+using namespace ArchiveTest;
+using namespace System_SFile;
+using namespace Tavrenik::Vessa;
+
+namespace
+{
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof(buffer), pipe))
+        out += buffer;
+    if (pipe)
+        ::pclose(pipe);
+    return out;
+}
+
+std::string Hex(const uint8_t* bytes)
+{
+    std::string out;
+    char two[3];
+    for (int i = 0; i < 16; ++i)
+    {
+        std::snprintf(two, sizeof(two), "%02x", bytes[i]);
+        out += two;
+    }
+    return out;
+}
+
+bool Put(uint32_t handle, const std::string& name, const std::vector<uint8_t>& data, uint32_t flags)
+{
+    std::unique_ptr<SFile> file;
+    return SFileCreateFile(handle, name.c_str(), data.size(), flags, &file) &&
+           (data.empty() || SFileWriteFile(file.get(), data.data(), static_cast<uint32_t>(data.size()))) &&
+           SFileCloseFile(std::move(file));
+}
+
+uint32_t NewArchive(const std::string& path, uint32_t flags = 0)
+{
+    return OpenBytes(path, BuildArchive({}, {.hashCount = 4}).bytes, SFILE_ARCHIVE_WRITE_PERMISSION | flags);
+}
+
+uint32_t SlotIndex(Archive* archive, const char* name)
+{
+    const uint32_t slot = FindHashSlot(archive->hashTable, name, 0, 0, true);
+    return slot == SLOT_NONE ? SLOT_NONE : archive->hashTable[slot].blockIndex;
+}
+
+std::vector<uint8_t> Bytes(size_t size, uint32_t seed)
+{
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<uint8_t>((i * 31 + seed * 7 + (i >> 9)) ^ (i % 13 == 0 ? seed : 0));
+    return data;
+}
+
+std::string s_report;
+std::string s_reportName;
+void RecordMismatch(const char* name, const char* report)
+{
+    s_reportName = name;
+    s_report = report;
+}
+
+} // namespace
+
+TEST(ArchiveLayers, WrittenFilesCarryTheirCrcAndMd5)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch.File("sums.vsa");
+    uint32_t handle = NewArchive(path, SFILE_ARCHIVE_KEEP_CRC | SFILE_ARCHIVE_KEEP_MD5);
+    ASSERT_NE(handle, 0u);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"one.bin", Bytes(1, 1)}, {"sector.bin", Bytes(4096, 2)}, {"long.bin", Bytes(3 * 4096 + 7, 3)}};
+    for (const auto& [name, data] : files)
+    {
+        ASSERT_TRUE(Put(handle, name, data, VSA_COMPRESSED_SCOMP));
+        StorageTest::WriteFile(scratch.File(name), data);
+    }
+    ASSERT_TRUE(CloseArchive(handle));
+
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    Archive* archive = GetArchivePtr(handle, true);
+    ASSERT_TRUE(LoadTables(archive));
+    for (const auto& [name, data] : files)
+    {
+        SCOPED_TRACE(name);
+        const uint32_t index = SlotIndex(archive, name.c_str());
+        ASSERT_NE(index, SLOT_NONE);
+        const BlockEntry& entry = archive->blocks[index];
+        const std::string md5sum = Shell("md5sum '" + scratch.File(name) + "'");
+        EXPECT_EQ(md5sum.substr(0, 32), Hex(entry.md5));
+        const std::string crc = Shell("python3 -c \"import zlib,sys; print(zlib.crc32(open(sys.argv[1],'rb').read()))\" '" +
+                                    scratch.File(name) + "'");
+        EXPECT_EQ(std::stoul(crc), entry.crc);
+    }
+    CloseArchiveInternal(archive);
+
+    // A verified read whose MD5 differs calls the callback and fails.
+    State().verify = 1;
+    State().mismatchCallback = RecordMismatch;
+    archive = GetArchivePtr(handle, true);
+    BlockEntry& entry = archive->blocks[SlotIndex(archive, "long.bin")];
+    entry.md5[0] ^= 0xFF;
+    entry.md5Check = 1;
+    CloseArchiveInternal(archive);
+    std::vector<uint8_t> loaded;
+    uint64_t size = 0;
+    EXPECT_FALSE(SFileLoadFile(handle, "long.bin", &loaded, &size, 0, 0));
+    EXPECT_EQ(s_reportName, "long.bin");
+    std::string reported = s_report.substr(0, 32);
+    for (char& c : reported)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(reported, Shell("md5sum '" + scratch.File("long.bin") + "'").substr(0, 32));
+    EXPECT_NE(s_report.find(path), std::string::npos);
+    EXPECT_EQ(entry.md5Check, 0) << "checked once";
+    // Unchecked reads of another file go on as before.
+    EXPECT_TRUE(SFileLoadFile(handle, "one.bin", &loaded, &size, 0, 0));
+    State().verify = 0;
+    State().mismatchCallback = nullptr;
+    CloseArchive(handle);
+}
+
+namespace
+{
+
+constexpr uint32_t k_deltaKind = 0x00100000;
+
+// A delta file's stored data: the metadata block, then the patch, raw.
+std::vector<uint8_t> DeltaFile(const std::vector<uint8_t>& patch, uint8_t version = 0)
+{
+    std::vector<uint8_t> block(28, 0);
+    block[0] = 28;
+    block[2] = version;
+    const uint32_t flags = 0x80000000, length = static_cast<uint32_t>(patch.size());
+    std::memcpy(block.data() + 4, &flags, 4);
+    std::memcpy(block.data() + 8, &length, 4);
+    Tavrenik::Util::MD5::Compute(block.data() + 12, patch.data(), patch.size());
+    block.insert(block.end(), patch.begin(), patch.end());
+    return block;
+}
+
+// Stores a delta file whose entry says the target's size.
+void PutDelta(const std::string& path, const std::string& name, const std::vector<uint8_t>& stored, uint64_t target)
+{
+    uint32_t handle = NewArchive(path);
+    ASSERT_TRUE(Put(handle, name, stored, k_deltaKind));
+    Archive* archive = GetArchivePtr(handle, true);
+    archive->blocks[SlotIndex(archive, name.c_str())].fileSize = target;
+    CloseArchiveInternal(archive);
+    ASSERT_TRUE(CloseArchive(handle));
+}
+
+std::vector<uint8_t> MakePatch(ScratchFolder& scratch, const std::vector<uint8_t>& from, const std::vector<uint8_t>& to,
+                               int level)
+{
+    const std::string oldPath = scratch.File("old" + std::to_string(level)),
+                      newPath = scratch.File("new" + std::to_string(level)),
+                      diff = scratch.File("diff" + std::to_string(level)),
+                      out = scratch.File("patch" + std::to_string(level));
+    StorageTest::WriteFile(oldPath, from);
+    StorageTest::WriteFile(newPath, to);
+    const std::string script = std::string(TAVRENIK_SOURCE_DIR) + "/tests/TavrenikCore/packages/util/Patch/make_patch.py";
+    EXPECT_EQ(std::system(("bsdiff '" + oldPath + "' '" + newPath + "' '" + diff + "'").c_str()), 0);
+    EXPECT_EQ(std::system(("python3 '" + script + "' v2 BSDP '" + oldPath + "' '" + newPath + "' '" + diff + "' '" +
+                           out + "'")
+                              .c_str()),
+              0);
+    return StorageTest::ReadFile(out);
+}
+
+} // namespace
+
+TEST(ArchiveLayers, AThreeLevelDeltaChainAppliesTheOldestPatchFirst)
+{
+    ScratchFolder scratch;
+    std::vector<std::vector<uint8_t>> versions = {Bytes(20000, 1)};
+    for (int level = 1; level < 4; ++level)
+    {
+        std::vector<uint8_t> next = versions.back();
+        next.insert(next.begin() + 1000 * level, 300, static_cast<uint8_t>(level));
+        for (size_t i = 5000; i < 5100; ++i)
+            next[i] ^= static_cast<uint8_t>(level * 3);
+        versions.push_back(next);
+    }
+    // The newest archive opens first, so it is asked first.
+    const std::string paths[] = {scratch.File("v3.vsa"), scratch.File("v2.vsa"), scratch.File("v1.vsa"),
+                                 scratch.File("v0.vsa")};
+    for (int level = 3; level >= 1; --level)
+        PutDelta(paths[3 - level], "game.dat", DeltaFile(MakePatch(scratch, versions[level - 1], versions[level], level)),
+                 versions[level].size());
+    {
+        uint32_t handle = NewArchive(paths[3]);
+        ASSERT_TRUE(Put(handle, "game.dat", versions[0], VSA_COMPRESSED_SCOMP));
+        ASSERT_TRUE(CloseArchive(handle));
+    }
+    std::vector<uint32_t> handles;
+    for (const std::string& path : paths)
+    {
+        uint32_t handle = 0;
+        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+        handles.push_back(handle);
+    }
+    std::vector<uint8_t> whole;
+    uint64_t size = 0;
+    ASSERT_TRUE(SFileLoadFile(0, "game.dat", &whole, &size, 0, 0));
+    EXPECT_EQ(whole, versions[3]);
+    // One byte at a time gives the same bytes.
+    std::unique_ptr<SFile> file;
+    ASSERT_EQ(SFileOpenFileEx(0, "game.dat", nullptr, 0, &file), 1);
+    std::vector<uint8_t> bytes;
+    uint8_t one = 0;
+    uint32_t got = 0;
+    while (SFileReadFile(file.get(), &one, 1, &got) && got == 1)
+        bytes.push_back(one);
+    EXPECT_EQ(bytes, versions[3]);
+    SFileCloseFile(std::move(file));
+    // Without the archive of the oldest version the chain cannot be applied.
+    CloseArchive(handles.back());
+    handles.pop_back();
+    EXPECT_FALSE(SFileLoadFile(0, "game.dat", &whole, &size, 0, 0));
+    for (uint32_t handle : handles)
+        CloseArchive(handle);
+}
+
+TEST(ArchiveLayers, BadMetadataBlocksFailTheReadAndTheProcessGoesOn)
+{
+    ScratchFolder scratch;
+    const std::vector<uint8_t> patch = {'P', 'T', 'C', 'H', 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> stored;
+        uint64_t target;
+        uint32_t code;
+    } cases[] = {
+        {"version 1", DeltaFile(patch, 1), 5, 131},
+        {"unknown flag", [&] { auto b = DeltaFile(patch); b[7] = 0x40; return b; }(), 5, 131},
+        {"empty patch", DeltaFile({}), 5, ERROR_INVALID_PARAMETER},
+        {"target size differs from the entry", DeltaFile(patch), 6, 131},
+        {"patch MD5", [&] { auto b = DeltaFile(patch); b.back() ^= 1; return b; }(), 5, ERROR_FILE_NOT_USABLE},
+        {"short", {28, 0, 0}, 5, ERROR_FILE_NOT_USABLE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = scratch.File("bad.vsa");
+        PutDelta(path, "f.dat", c.stored, c.target);
+        uint32_t handle = 0;
+        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+        std::vector<uint8_t> bytes;
+        uint64_t size = 0;
+        Tavrenik::Error::SetLastError(0);
+        EXPECT_FALSE(SFileLoadFile(handle, "f.dat", &bytes, &size, 0, 0));
+        bool seen = false;
+        for (const auto* entry = Tavrenik::Error::GetErrorStack(); entry; entry = entry->older)
+            seen = seen || entry->code == c.code;
+        EXPECT_TRUE(seen);
+        CloseArchive(handle);
+    }
+}
+
+namespace
+{
+
+int s_chunkCalls = 0;
+bool s_chunkAnswer = true;
+bool CountChunkError(Archive*, const char*, uint8_t*, uint64_t, uint32_t, uint32_t, uint32_t, uint8_t*)
+{
+    ++s_chunkCalls;
+    return s_chunkAnswer;
+}
+
+} // namespace
+
+TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
+{
+    ScratchFolder scratch;
+    constexpr uint32_t k_chunk = 1000;
+    const std::string path = scratch.File("chunks.vsa");
+    uint32_t handle = OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_chunk, .hashCount = 4}).bytes,
+                                SFILE_ARCHIVE_WRITE_PERMISSION);
+    ASSERT_NE(handle, 0u);
+    const std::vector<std::pair<std::string, uint32_t>> files = {{"raw.bin", 0}, {"packed.bin", VSA_COMPRESSED_SCOMP}};
+    for (const auto& [name, flags] : files)
+        ASSERT_TRUE(Put(handle, name, Bytes(name == "raw.bin" ? 2500 : 9000, 5), flags));
+    ASSERT_TRUE(CloseArchive(handle));
+
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    Archive* archive = GetArchivePtr(handle, true);
+    ASSERT_TRUE(LoadTables(archive));
+    const std::vector<uint8_t> bytes = StorageTest::ReadFile(path);
+    BlockEntry raw;
+    for (const auto& [name, flags] : files)
+    {
+        SCOPED_TRACE(name);
+        const BlockEntry entry = archive->blocks[SlotIndex(archive, name.c_str())];
+        if (name == "raw.bin")
+            raw = entry;
+        const auto at = bytes.begin() + static_cast<long>(entry.dataOffset);
+        StorageTest::WriteFile(scratch.File("stored"), std::vector<uint8_t>(at, at + static_cast<long>(entry.storedSize)));
+        // split gives the chunks, md5sum their digests, in order.
+        const std::string sums = Shell("cd '" + scratch.Path() + "' && rm -f piece.* && split -b " + std::to_string(k_chunk) +
+                                       " stored piece. && md5sum piece.* | cut -c1-32");
+        const uint64_t count = (entry.storedSize - 1) / k_chunk + 1;
+        std::string trailer;
+        for (uint64_t i = 0; i < count; ++i)
+            trailer += Hex(&*(at + static_cast<long>(entry.storedSize + i * 16))) + "\n";
+        EXPECT_EQ(sums, trailer);
+        EXPECT_NE(entry.storedSize % k_chunk, 0u) << "the last chunk is short";
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        EXPECT_TRUE(SFileLoadFile(handle, name.c_str(), &loaded, &size, 0, 0));
+    }
+    CloseArchiveInternal(archive);
+    CloseArchive(handle);
+
+    // One flipped byte in the last, short chunk of the raw file.
+    std::vector<uint8_t> damaged = bytes;
+    damaged[raw.dataOffset + raw.storedSize - 1] ^= 0x01;
+    StorageTest::WriteFile(path, damaged);
+    State().chunkErrorHandler = CountChunkError;
+    for (bool answer : {true, false})
+    {
+        SCOPED_TRACE(answer);
+        s_chunkAnswer = answer;
+        s_chunkCalls = 0;
+        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        EXPECT_FALSE(SFileLoadFile(handle, "raw.bin", &loaded, &size, 0, 0));
+        EXPECT_EQ(s_chunkCalls, answer ? 3 : 1);
+        EXPECT_TRUE(SFileLoadFile(handle, "packed.bin", &loaded, &size, 0, 0));
+        CloseArchive(handle);
+    }
+    State().chunkErrorHandler = nullptr;
+}
