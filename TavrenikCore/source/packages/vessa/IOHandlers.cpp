@@ -114,6 +114,12 @@ IOHandler::IOHandler(IOStackHandle* handle, IOStackHandle* through)
 
 IOHandler::~IOHandler() = default;
 
+void IOHandler::TransferThrough(std::unique_ptr<HandleHolder> through)
+{
+    m_through = through ? through->Get() : nullptr;
+    m_throughReference = std::move(through);
+}
+
 bool IOHandler::ReadData(void* buffer, int64_t offset, uint32_t* amount)
 {
     return StackRead(m_through, buffer, m_base + offset, amount);
@@ -1034,7 +1040,14 @@ std::unique_ptr<HandleHolder> OpenArchivedFile(ArchiveStore* archive, bool archi
         TAVRENIK_ASSERT(archiveWritable);
     const uint32_t key = writing ? WriteStackKey(openFlags, entry, options) : ReadStackKey(openFlags, entry, options);
     VsaOpenRequest request{archive, archiveWritable, name, errors};
-    return OpenHandle(GetStack(key), name, nullptr, openFlags, &entry, blockIndex, &request);
+    std::unique_ptr<HandleHolder> holder = OpenHandle(GetStack(key), name, nullptr, openFlags, &entry, blockIndex,
+                                                      &request);
+    // Reads of a file that carries chunk digests go through a verify handle
+    // (a file with metadata gets its one from the metadata layer).
+    if (holder && !writing && options.rawChunkSize > 0 && entry.storedSize > 0 &&
+        !(entry.flags & VSA_FILE_METADATA_MASK) && !AttachVerifyHandle(holder->Get(), archive, options.rawChunkSize))
+        return nullptr;
+    return holder;
 }
 
 } // namespace System_Vessa

@@ -279,12 +279,13 @@ const IOStackLayer k_lockLayer = {STACK_LOCK,
 
 extern const IOStackLayer k_checksumLayer;
 extern const IOStackLayer k_metadataLayer;
+extern const IOStackLayer k_md5VerifyLayer;
 
 const LayerSet& DefaultLayers()
 {
     static const LayerSet layers = {
         &k_fileLayer,  &k_vsaLayer,      &k_memoryLayer, &k_offsetLayer,     nullptr, &k_checksumLayer,
-        &k_alignLayer, &k_writeCheckLayer, &k_cacheLayer, &k_metadataLayer,  nullptr, &k_lockLayer,
+        &k_alignLayer, &k_writeCheckLayer, &k_cacheLayer, &k_metadataLayer,  &k_md5VerifyLayer, &k_lockLayer,
     };
     return layers;
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 using namespace ArchiveTest;
 using namespace System_SFile;
@@ -282,10 +283,27 @@ namespace
 
 int s_chunkCalls = 0;
 bool s_chunkAnswer = true;
-bool CountChunkError(Archive*, const char*, uint8_t*, uint64_t, uint32_t, uint32_t, uint32_t, uint8_t*)
+bool s_chunkMend = false; // flip the last byte of the chunk back
+bool CountChunkError(Archive*, const char*, uint8_t* data, uint64_t, uint32_t, uint32_t, uint32_t length, uint8_t*)
 {
     ++s_chunkCalls;
+    if (s_chunkMend)
+        data[length - 1] ^= 0x01;
     return s_chunkAnswer;
+}
+
+// Reads amount bytes of an archived file at offset; empty when it fails.
+std::optional<std::vector<uint8_t>> ReadRange(uint32_t handle, const char* name, uint64_t offset, uint32_t amount)
+{
+    std::unique_ptr<SFile> file;
+    if (SFileOpenFileEx(handle, name, nullptr, 0, &file) != 1)
+        return std::nullopt;
+    file->position = offset;
+    std::vector<uint8_t> bytes(amount);
+    uint32_t read = 0;
+    if (!SFileReadFile(file.get(), bytes.data(), amount, &read) || read != amount)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -336,7 +354,10 @@ TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
     std::vector<uint8_t> damaged = bytes;
     damaged[raw.dataOffset + raw.storedSize - 1] ^= 0x01;
     StorageTest::WriteFile(path, damaged);
+    // Counted per read: the read's own retry would ask again.
+    State().options.noRetry = 1;
     State().chunkErrorHandler = CountChunkError;
+    const std::vector<uint8_t> original = Bytes(2500, 5);
     for (bool answer : {true, false})
     {
         SCOPED_TRACE(answer);
@@ -350,5 +371,47 @@ TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
         EXPECT_TRUE(SFileLoadFile(handle, "packed.bin", &loaded, &size, 0, 0));
         CloseArchive(handle);
     }
+
+    // Only the chunks a read touches are checked: reads that stay out of
+    // the damaged last chunk succeed without the handler; any that reach it
+    // fail.
+    struct Range
+    {
+        uint64_t offset;
+        uint32_t amount;
+        bool reachesDamage;
+    };
+    const Range ranges[] = {{0, 1000, false},   {0, 2000, false},   {500, 1000, false}, {999, 2, false},
+                            {1500, 499, false}, {1999, 1, false},   {1999, 2, true},    {2000, 500, true},
+                            {2499, 1, true},    {0, 2500, true},    {2200, 100, true}};
+    s_chunkAnswer = false;
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    for (const Range& range : ranges)
+    {
+        SCOPED_TRACE(std::to_string(range.offset) + "+" + std::to_string(range.amount));
+        s_chunkCalls = 0;
+        const auto bytes = ReadRange(handle, "raw.bin", range.offset, range.amount);
+        EXPECT_EQ(bytes.has_value(), !range.reachesDamage);
+        EXPECT_EQ(s_chunkCalls, range.reachesDamage ? 1 : 0);
+        if (bytes)
+        {
+            EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), original.begin() + static_cast<long>(range.offset)));
+        }
+    }
+
+    // A handler that mends the chunk makes the read succeed with the right bytes.
+    s_chunkAnswer = true;
+    s_chunkMend = true;
+    for (const Range& range : {Range{2200, 300, true}, Range{0, 2500, true}})
+    {
+        s_chunkCalls = 0;
+        const auto bytes = ReadRange(handle, "raw.bin", range.offset, range.amount);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(s_chunkCalls, 1);
+        EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), original.begin() + static_cast<long>(range.offset)));
+    }
+    CloseArchive(handle);
+    s_chunkMend = false;
     State().chunkErrorHandler = nullptr;
+    State().options.noRetry = 0;
 }
