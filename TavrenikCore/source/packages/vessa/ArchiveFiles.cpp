@@ -172,7 +172,7 @@ bool PlausibleExpansion(const BlockEntry& entry, uint32_t sectorSize)
     if (!(entry.flags & VSA_COMPRESSION_MASK))
         return true;
     const uint64_t unit = (entry.flags & VSA_FILE_SINGLESECTOR) ? entry.fileSize : std::min<uint64_t>(entry.fileSize, sectorSize);
-    return unit <= 65536 || unit / 4096 <= entry.storedSize;
+    return System_Vessa::PlausibleUnitSize(unit, entry.storedSize);
 }
 
 // Reads a whole file; the buffer grows as the bytes arrive, so a size an

@@ -525,7 +525,16 @@ bool SectorReadHandler::ReadData(void* buffer, int64_t offset, uint32_t* amount)
         }
         if (m_bufferedSector != static_cast<int32_t>(index))
         {
-            m_sectorBuffer.resize(m_sectorSize);
+            const uint32_t storedLength = m_table[index + 1] >= m_table[index] ? m_table[index + 1] - m_table[index] : 0;
+            if (!PlausibleUnitSize(length, storedLength))
+            {
+                Report(ERROR_FILE_NOT_USABLE,
+                       String::FormatBuffer<160>("%s - sector %u of %u bytes cannot come from %u stored bytes",
+                                                 "System_Vessa::SectorReadHandler::ReadData", index, length, storedLength)
+                           .c_str());
+                return false;
+            }
+            m_sectorBuffer.resize(length);
             m_bufferedSector = -1;
             if (!ReadAndDecompressData(m_sectorBuffer.data(), static_cast<int64_t>(index) * m_sectorSize, length))
                 return ReadFailed(buffer, offset, amount);

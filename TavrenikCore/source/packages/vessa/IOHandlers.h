@@ -261,6 +261,14 @@ protected:
     uint64_t m_oldStoredSize = 0;
 };
 
+// Whether a unit of plain bytes (a sector, or a whole single-sector file)
+// can come from stored bytes: at most 4096 times their size, 64 KiB always.
+// Keeps a size an archive claims from sizing an allocation by itself.
+inline bool PlausibleUnitSize(uint64_t plain, uint64_t stored)
+{
+    return plain <= 65536 || plain / 4096 <= stored;
+}
+
 // Open flags of archived files.
 inline constexpr uint32_t OPEN_WRITE = 0x4;
 inline constexpr uint32_t OPEN_IN_PLACE = 0x200;
