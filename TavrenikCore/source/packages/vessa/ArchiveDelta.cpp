@@ -7,6 +7,7 @@
 // patched straight into the caller's buffer; other reads are served from
 // the whole target, built once.
 #include "vessa/ArchiveFiles.h"
+#include "vessa/IOHandlers.h"
 
 #include "util/LittleEndian.h"
 
@@ -127,6 +128,17 @@ bool PatchInto(IOStackHandle* handle, DeltaData* delta, uint8_t* destination)
     return true;
 }
 
+// Reads stored bytes of the file through its handler's read entry (and so
+// through its verify handle, when it has one).
+bool ReadStored(IOStackHandle* handle, uint64_t offset, void* buffer, uint64_t length)
+{
+    auto* handler = static_cast<IOHandler*>(handle->ioHandler);
+    if (!handler || length > k_largestPatch)
+        return false;
+    uint32_t moved = static_cast<uint32_t>(length);
+    return handler->ReadEntry(buffer, static_cast<int64_t>(offset), &moved) && moved == length;
+}
+
 DeltaData* DeltaOf(const IOStackHandle* handle)
 {
     std::lock_guard<std::mutex> guard(s_deltaLock);
@@ -154,9 +166,13 @@ bool ReadAndInitializeMetadata(IOStackHandle* handle)
     const BlockEntry entry = handle->entry;
     uint8_t block[k_metadataSize];
     const uint64_t length = std::min<uint64_t>(k_metadataSize, entry.storedSize);
-    if (!archive || !archive->io)
-        return Fail(ERROR_FILE_NOT_USABLE, "%s - fail in Read %s", name, where);
-    if (length < 8 || !archive->io->ReadAt(archive->archiveOffset + entry.dataOffset, block, length))
+    if (!archive || !handle->ioHandler)
+        return Fail(ERROR_FILE_NOT_USABLE, "%s - fail in readFunc %s", name, where);
+    // The stored bytes carry chunk digests: read them through a verify handle.
+    if (archive->RawChunkSize() > 0 && entry.storedSize > 0 &&
+        !AttachVerifyHandle(handle, StoreOf(archive), archive->RawChunkSize()))
+        return Fail(ERROR_FILE_NOT_USABLE, "%s - fail in readFunc %s", name, where);
+    if (length < 8 || !ReadStored(handle, 0, block, length))
         return Fail(ERROR_FILE_NOT_USABLE, "%s - read incomplete %s", name, where);
     if (block[2] != 0)
         return Fail(131, "%s - Unsupported Metadata version in file %s, please check the archive and try again.", name,
@@ -178,8 +194,7 @@ bool ReadAndInitializeMetadata(IOStackHandle* handle)
     // The patch: the bytes behind the block, read raw.
     data->patch.resize(data->patchLength);
     uint8_t digest[16];
-    if (!archive->io->ReadAt(archive->archiveOffset + entry.dataOffset + k_metadataSize, data->patch.data(),
-                             data->patchLength))
+    if (!ReadStored(handle, k_metadataSize, data->patch.data(), data->patchLength))
         return Fail(ERROR_FILE_NOT_USABLE, "%s - Read delta error %s", name, "System_Vessa::DeltaData::PatchLevel");
     Tavrenik::Util::MD5::Compute(digest, data->patch.data(), data->patch.size());
     if (std::memcmp(digest, data->patchMd5, 16) != 0)

@@ -244,11 +244,6 @@ std::unique_ptr<SFile> OpenArchivedEntry(Archive* archive, const char* name, uin
          entry.dataOffset > archive->fileSize || entry.storedSize > archive->fileSize - entry.dataOffset ||
          !PlausibleExpansion(entry, archive->sectorSize)))
         return nullptr;
-    // A file with metadata is read by the metadata layer straight from the
-    // archive, past the verify handle: its chunks are checked here.
-    if (!(openFlags & System_Vessa::OPEN_WRITE) && (entry.flags & VSA_FILE_METADATA_MASK) &&
-        !VerifyChunkDigests(archive, entry, name))
-        return nullptr;
     auto file = std::make_unique<SFile>();
     file->stack = System_Vessa::OpenArchivedFile(StoreOf(archive), archive->Writable(), name, entry, blockIndex,
                                                  openFlags, nullptr, StackOptions(archive));

@@ -319,12 +319,15 @@ TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
     const std::vector<std::pair<std::string, uint32_t>> files = {{"raw.bin", 0}, {"packed.bin", VSA_COMPRESSED_SCOMP}};
     for (const auto& [name, flags] : files)
         ASSERT_TRUE(Put(handle, name, Bytes(name == "raw.bin" ? 2500 : 9000, 5), flags));
+    // A file with metadata: its block and patch are read through the chunk checks too.
+    ASSERT_TRUE(Put(handle, "meta.bin", DeltaFile(Bytes(1500, 6)), k_deltaKind));
     ASSERT_TRUE(CloseArchive(handle));
 
     ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
     Archive* archive = GetArchivePtr(handle, true);
     ASSERT_TRUE(LoadTables(archive));
     const std::vector<uint8_t> bytes = StorageTest::ReadFile(path);
+    const BlockEntry meta = archive->blocks[SlotIndex(archive, "meta.bin")];
     BlockEntry raw;
     for (const auto& [name, flags] : files)
     {
@@ -370,6 +373,23 @@ TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
         EXPECT_EQ(s_chunkCalls, answer ? 3 : 1);
         EXPECT_TRUE(SFileLoadFile(handle, "packed.bin", &loaded, &size, 0, 0));
         CloseArchive(handle);
+    }
+
+    // A flipped version byte of the metadata block is caught by its chunk
+    // digest before the block is looked at.
+    {
+        std::vector<uint8_t> metaDamaged = damaged;
+        metaDamaged[meta.dataOffset + 2] ^= 0x01;
+        StorageTest::WriteFile(path, metaDamaged);
+        s_chunkAnswer = false;
+        s_chunkCalls = 0;
+        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        EXPECT_FALSE(SFileLoadFile(handle, "meta.bin", &loaded, &size, 0, 0));
+        EXPECT_EQ(s_chunkCalls, 1);
+        CloseArchive(handle);
+        StorageTest::WriteFile(path, damaged);
     }
 
     // Only the chunks a read touches are checked: reads that stay out of
