@@ -142,6 +142,8 @@ public:
     int64_t BasePosition() const { return m_base; }
     // Moves this handler's transfers onto another handle (a verify handle).
     void TransferThrough(std::unique_ptr<HandleHolder> through);
+    // Gives up the handle this handler transfers through.
+    std::unique_ptr<HandleHolder> ReleaseThrough();
 
 protected:
     IOStackHandle* m_handle;

@@ -108,6 +108,7 @@ struct CacheData;
 struct WriteCheckData;
 struct VsaLayerData;
 struct MD5VerifyData;
+struct DeltaData;
 
 // The state of one open file.
 struct IOStackHandle
@@ -131,6 +132,7 @@ struct IOStackHandle
     CacheData* cache = nullptr;
     WriteCheckData* writeCheck = nullptr;
     VsaLayerData* vsa = nullptr;
+    DeltaData* delta = nullptr;
     MD5VerifyData* md5Verify = nullptr;
     int64_t baseOffset = 0;
 };

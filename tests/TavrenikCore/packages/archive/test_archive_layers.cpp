@@ -232,6 +232,11 @@ TEST(ArchiveLayers, AThreeLevelDeltaChainAppliesTheOldestPatchFirst)
     while (SFileReadFile(file.get(), &one, 1, &got) && got == 1)
         bytes.push_back(one);
     EXPECT_EQ(bytes, versions[3]);
+    // The handle runs on the delta stack now: the metadata layer is gone.
+    uint32_t key = 0;
+    for (const System_Vessa::IOStackLayer* record = file->stack->Get()->top; record; record = record->next)
+        key |= record->flags;
+    EXPECT_EQ(key & (System_Vessa::STACK_DELTA | System_Vessa::STACK_METADATA), System_Vessa::STACK_DELTA);
     SFileCloseFile(std::move(file));
     // Without the archive of the oldest version the chain cannot be applied.
     CloseArchive(handles.back());
