@@ -366,36 +366,31 @@ TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
     State().options.noRetry = 1;
     State().chunkErrorHandler = CountChunkError;
     const std::vector<uint8_t> original = Bytes(2500, 5);
-    for (bool answer : {true, false})
+    // Loads name (which must fail; the undamaged file still loads) and
+    // answers how often the chunk error handler was asked.
+    auto callsOfFailedLoad = [&](const char* name, bool answer)
     {
-        SCOPED_TRACE(answer);
         s_chunkAnswer = answer;
         s_chunkCalls = 0;
-        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+        uint32_t opened = 0;
+        EXPECT_TRUE(OpenArchive(path.c_str(), 0, 0, &opened));
         std::vector<uint8_t> loaded;
         uint64_t size = 0;
-        EXPECT_FALSE(SFileLoadFile(handle, "raw.bin", &loaded, &size, 0, 0));
-        EXPECT_EQ(s_chunkCalls, answer ? 3 : 1);
-        EXPECT_TRUE(SFileLoadFile(handle, "packed.bin", &loaded, &size, 0, 0));
-        CloseArchive(handle);
-    }
+        EXPECT_FALSE(SFileLoadFile(opened, name, &loaded, &size, 0, 0));
+        EXPECT_TRUE(SFileLoadFile(opened, "packed.bin", &loaded, &size, 0, 0));
+        CloseArchive(opened);
+        return s_chunkCalls;
+    };
+    EXPECT_EQ(callsOfFailedLoad("raw.bin", true), 3);
+    EXPECT_EQ(callsOfFailedLoad("raw.bin", false), 1);
 
     // A flipped version byte of the metadata block is caught by its chunk
     // digest before the block is looked at.
-    {
-        std::vector<uint8_t> metaDamaged = damaged;
-        metaDamaged[meta.dataOffset + 2] ^= 0x01;
-        StorageTest::WriteFile(path, metaDamaged);
-        s_chunkAnswer = false;
-        s_chunkCalls = 0;
-        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
-        std::vector<uint8_t> loaded;
-        uint64_t size = 0;
-        EXPECT_FALSE(SFileLoadFile(handle, "meta.bin", &loaded, &size, 0, 0));
-        EXPECT_EQ(s_chunkCalls, 1);
-        CloseArchive(handle);
-        StorageTest::WriteFile(path, damaged);
-    }
+    std::vector<uint8_t> metaDamaged = damaged;
+    metaDamaged[meta.dataOffset + 2] ^= 0x01;
+    StorageTest::WriteFile(path, metaDamaged);
+    EXPECT_EQ(callsOfFailedLoad("meta.bin", false), 1);
+    StorageTest::WriteFile(path, damaged);
 
     // Only the chunks a read touches are checked: reads that stay out of
     // the damaged last chunk succeed without the handler; any that reach it
