@@ -35,6 +35,18 @@ public:
     virtual bool HandleSectorError(System_Vessa::IOStackHandle*, uint32_t) { return false; }
     // A read failed; true when the handler delivered the bytes itself.
     virtual bool HandleReadError(System_Vessa::IOStackHandle*, void*, int64_t, uint32_t*) { return false; }
+    // A chunk failed its MD5: data and md5 receive the chunk and its digest
+    // read anew when true.
+    virtual bool HandleMD5BlockError(System_Vessa::IOStackHandle*, uint32_t, uint32_t, uint64_t, uint64_t, uint8_t*,
+                                     uint8_t*)
+    {
+        return false;
+    }
+    // A sector read failed for a file outside streamed storage; true when the
+    // handler delivered the bytes itself.
+    virtual bool HandleCachedFile(System_Vessa::IOStackHandle*, void*, int64_t, uint64_t) { return false; }
+    // Hands over what the handler collected.
+    virtual bool CollectedSectors(std::vector<uint32_t>*) { return false; }
 };
 
 } // namespace Tavrenik::Vessa
