@@ -467,13 +467,14 @@ bool ReopenAfterFailedRead(System_SFile::SFile* file)
                     Signed(entry.dataOffset), Signed(entry.storedSize));
     if (repaired)
         return true;
-    if (archive->Writable())
-    {
-        const bool purged = RemoveFromArchive(archive, file->name.c_str());
-        Log::Printf(0, k_log, "Cache Purge of %s: %s\n", file->name.c_str(), purged ? "success" : "failed");
-        if (!purged)
-            return false;
-    }
+    // Opening the same bytes of a read-only archive again mends nothing, and
+    // would turn a failed verification into a good read.
+    if (!archive->Writable())
+        return false;
+    const bool purged = RemoveFromArchive(archive, file->name.c_str());
+    Log::Printf(0, k_log, "Cache Purge of %s: %s\n", file->name.c_str(), purged ? "success" : "failed");
+    if (!purged)
+        return false;
     // Along the list from the archive it was opened through: a purged file
     // is found in the next archive that has it.
     std::unique_ptr<System_SFile::SFile> again;
@@ -489,14 +490,21 @@ bool ReopenAfterFailedRead(System_SFile::SFile* file)
     return true;
 }
 
-void InstallRepairOnDemand()
+void InstallRepairHandlers(System_SFile::LibraryState* state)
 {
-    static VsaRepairOnDemandErrorHandler handler;
-    System_SFile::LibraryState& state = System_SFile::State();
-    state.errorHandler = &handler;
-    state.repairHandler = [](Archive* archive, uint64_t position, uint64_t size, const uint8_t* md5, uint8_t* buffer) {
+    // No state of its own: one handler serves every archive and thread, and
+    // outlives the exit-time shut-downs.
+    static VsaRepairOnDemandErrorHandler* const handler = new VsaRepairOnDemandErrorHandler;
+    state->errorHandler = handler;
+    state->repairHandler = [](Archive* archive, uint64_t position, uint64_t size, const uint8_t* md5,
+                              uint8_t* buffer) {
         return VsaRepairOnDemandErrorHandler::HandleLoadAndVerify(archive, buffer, position, size, md5);
     };
+}
+
+void InstallRepairOnDemand()
+{
+    InstallRepairHandlers(&System_SFile::State());
 }
 
 } // namespace Tavrenik::Vessa

@@ -87,7 +87,9 @@ int RemoveFileForRepair(uint32_t archiveHandle, const char* name, uint32_t flags
 bool ReopenAfterFailedRead(System_SFile::SFile* file);
 
 // Gives the archive library the on-demand handler: table MD5 mismatches and
-// failed reads are repaired from now on (unless the no-repair option is set).
+// failed reads are repaired (unless the no-repair option is set). The
+// library's state gets it when it is created.
+void InstallRepairHandlers(System_SFile::LibraryState* state);
 void InstallRepairOnDemand();
 
 } // namespace Tavrenik::Vessa

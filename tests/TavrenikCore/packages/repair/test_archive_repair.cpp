@@ -78,11 +78,8 @@ protected:
         delete s_logs;
         s_logs = nullptr;
     }
-    void SetUp() override
-    {
-        ClearLog();
-        InstallRepairOnDemand();
-    }
+    // The library's state comes with the on-demand handlers.
+    void SetUp() override { ClearLog(); }
     void TearDown() override
     {
         SetRepairStorage(nullptr);
@@ -359,4 +356,57 @@ TEST_F(RepairTest, StandaloneHandlerCollectsDamagedSectorsInOrder)
     stack.reset();
     release.Reset(0);
     EXPECT_TRUE(CloseArchive(handle));
+}
+
+// A verified read of a writable cache archive that finds another MD5 purges
+// the file from it and is answered by the next archive that has it; with a
+// read-only cache the read stays a failure.
+TEST_F(RepairTest, AFailedReadPurgesTheFileAndOpensItFromTheNextArchive)
+{
+    const std::vector<uint8_t> cached = Text(2 * k_sector, 6), base = Text(2 * k_sector, 16);
+    for (const bool writable : {true, false})
+    {
+        SCOPED_TRACE(writable ? "writable cache" : "read-only cache");
+        ClearLog();
+        const std::string first = m_scratch.File(std::to_string(writable) + "cache.vsa");
+        const std::string second = m_scratch.File(std::to_string(writable) + "base.vsa");
+        const uint32_t keep = SFILE_ARCHIVE_KEEP_MD5;
+        uint32_t handle = OpenBytes(first, BuildArchive({}, {.hashCount = 16}).bytes,
+                                    SFILE_ARCHIVE_WRITE_PERMISSION | keep);
+        ASSERT_TRUE(Store(handle, "plain.bin", cached));
+        ASSERT_TRUE(CloseArchive(handle));
+        ASSERT_EQ(MakeArchive(second, {{"plain.bin", base}}), 1u);
+
+        uint32_t handleA = 0, handleB = 0;
+        ASSERT_TRUE(OpenArchive(first.c_str(), 0, keep | (writable ? SFILE_ARCHIVE_WRITE_PERMISSION : 0), &handleA));
+        ASSERT_TRUE(OpenArchive(second.c_str(), 0, 0, &handleB));
+        {
+            uint32_t owner = 0, index = 0;
+            Archive* holder = nullptr;
+            static const uint8_t any[16] = {};
+            ASSERT_EQ(FindFileInArchives(handleA, "plain.bin", any, 0, &owner, &holder, &index), FIND_IN_ARCHIVE);
+            holder->blocks[index].md5[0] ^= 0xFF; // the cache's copy no longer matches its entry
+            holder->blocks[index].md5Check = 1;
+            CloseArchiveInternal(holder);
+        }
+        State().verify = 1;
+        std::unique_ptr<SFile> file;
+        ASSERT_EQ(SFileOpenFileEx(0, "plain.bin", nullptr, 0, &file), 1);
+        ASSERT_EQ(file->archive->handle, handleA);
+        std::vector<uint8_t> buffer(cached.size());
+        uint32_t read = 0;
+        EXPECT_EQ(SFileReadFile(file.get(), buffer.data(), static_cast<uint32_t>(buffer.size()), &read), writable);
+        if (writable)
+        {
+            EXPECT_EQ(read, buffer.size());
+            EXPECT_EQ(buffer, base);
+            EXPECT_EQ(file->archive->handle, handleB);
+            EXPECT_EQ(Count("Cache Purge of plain.bin: success"), 1);
+        }
+        EXPECT_EQ(Finds(handleA, "plain.bin"), !writable);
+        SFileCloseFile(std::move(file));
+        State().verify = 0;
+        EXPECT_TRUE(CloseArchive(handleB));
+        EXPECT_TRUE(CloseArchive(handleA));
+    }
 }
