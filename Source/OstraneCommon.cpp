@@ -26,6 +26,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -308,6 +309,20 @@ void LauncherLog(const char* format, ...)
     va_end(args);
 }
 
+namespace
+{
+RelaunchHook& CurrentRelaunchHook()
+{
+    static RelaunchHook hook;
+    return hook;
+}
+} // namespace
+
+RelaunchHook SetRelaunchHook(RelaunchHook hook)
+{
+    return std::exchange(CurrentRelaunchHook(), std::move(hook));
+}
+
 bool RelaunchLauncher(const QStringList& arguments)
 {
     const std::string path = LauncherProgramPath();
@@ -318,9 +333,14 @@ bool RelaunchLauncher(const QStringList& arguments)
         LauncherLog("Relaunch refused: %s\n", why.c_str());
         return false;
     }
+    // The new launcher must find no running one: give up the channel first.
+    if (CurrentRelaunchHook())
+        CurrentRelaunchHook()(true);
     if (!QProcess::startDetached(QString::fromUtf8(path.c_str()), arguments))
     {
         LauncherLog("Relaunch failed: the launcher could not be started\n");
+        if (CurrentRelaunchHook())
+            CurrentRelaunchHook()(false);
         return false;
     }
     return true;

@@ -68,6 +68,11 @@ const char* const* ErrorReporterFileName(int* count);
 // file that others could have replaced is not started; a refusal or failure
 // is logged and the running launcher goes on.
 bool RelaunchLauncher(const QStringList& arguments);
+// Called with true just before the new launcher starts (the running one
+// gives up its single-instance channel and hides), and with false when it did
+// not start (the running one takes its channel back). Returns the previous one.
+using RelaunchHook = std::function<void(bool starting)>;
+RelaunchHook SetRelaunchHook(RelaunchHook hook);
 
 // ---- names and product texts ----
 

@@ -94,3 +94,19 @@ add_custom_command(OUTPUT ${OSTRANE_EXTERNAL_RCC}
     ${OSTRANE_EXTERNAL_DIR}/LanguageSelectionDialog.ui
   VERBATIM)
 add_custom_target(ostrane_external_resources ALL DEPENDS ${OSTRANE_EXTERNAL_RCC})
+
+# The launcher program, "Tavrenik Launcher.exe", at the top of the build folder
+# beside external_resources.rcc (found beside the installer data, which is
+# looked for in the program's folder).
+if(TARGET ostrane_ui)
+  set(launcher_sources ${CMAKE_SOURCE_DIR}/Source/main.cpp)
+  if(TAVRENIK_SANITIZE STREQUAL "address")
+    list(APPEND launcher_sources ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
+  endif()
+  add_executable(ostrane_launcher ${launcher_sources})
+  set_target_properties(ostrane_launcher PROPERTIES OUTPUT_NAME "Tavrenik Launcher.exe"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_compile_options(ostrane_launcher PRIVATE ${TAVRENIK_WARNINGS})
+  target_link_libraries(ostrane_launcher PRIVATE ostrane_ui)
+  add_dependencies(ostrane_launcher ostrane_external_resources)
+endif()

@@ -229,14 +229,16 @@ void BM_ChunkDigestCheck(benchmark::State& state)
 {
     uint32_t handle = 0;
     OpenArchive(ChunkedArchivePath().c_str(), 0, 0, &handle);
-    Archive* archive = GetArchivePtr(handle, true);
-    LoadTables(archive);
+    // Every file read whole, each chunk checked by the MD5-verify layer.
+    std::vector<uint8_t> loaded;
     for (auto _ : state)
-        for (const BlockEntry& entry : archive->blocks)
-            if (entry.fileSize == k_fileSize && !VerifyChunkDigests(archive, entry, "bench"))
-                state.SkipWithError("check failed");
+        for (size_t i = 0; i < k_files / 4; ++i)
+        {
+            uint64_t size = 0;
+            if (!SFileLoadFile(handle, Name(i).c_str(), &loaded, &size, 0, 0))
+                state.SkipWithError("read failed");
+        }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (k_total / 4)));
-    CloseArchiveInternal(archive);
     CloseArchive(handle);
 }
 

@@ -1,12 +1,14 @@
-// The metadata layer of the archive I/O stack and the delta files it finds.
-// A file whose entry carries a metadata kind starts with a 28-byte block;
-// for a delta file the block tells the length and MD5 of a patch stored
-// behind it, and the file's content is that patch applied to the file of the
-// same name in the next archive of the list (itself possibly a delta, so a
-// chain is applied from its oldest level up). A whole read at offset 0 is
-// patched straight into the caller's buffer; other reads are served from
-// the whole target, built once.
+// The metadata and delta layers of the archive I/O stack. A file whose entry
+// carries a metadata kind starts with a 28-byte block; for a delta file the
+// block tells the length and MD5 of a patch stored behind it, and the
+// metadata layer moves the file's handle to the delta stack, opened over the
+// patch. The file's content is that patch applied to the file of the same
+// name in the next archive of the list (itself possibly a delta, so a chain
+// is applied from its oldest level up). A whole read at offset 0 is patched
+// straight into the caller's buffer; other reads are served from the whole
+// target, built once.
 #include "vessa/ArchiveFiles.h"
+#include "vessa/IOHandlers.h"
 
 #include "util/LittleEndian.h"
 
@@ -16,24 +18,18 @@
 #include "Tavrenik/Util/MD5.h"
 
 #include <cstring>
-#include <unordered_map>
 
 using namespace Tavrenik::Vessa;
 using namespace System_Vessa;
 using Tavrenik::Storage::ReadLE32;
 
-namespace System_SFile
-{
-namespace
+namespace System_Vessa
 {
 
-constexpr uint32_t k_metadataSize = 28;
-constexpr uint32_t IS_DELTA_FILE = 0x80000000;
-constexpr uint32_t k_largestPatch = 0x7FFFFFFF;
-
+// The delta layer's state of a handle.
 struct DeltaData
 {
-    bool ok = false;
+    bool ok = false; // false: every read fails
     uint32_t patchLength = 0;
     uint64_t targetSize = 0;
     uint32_t sourceSize = 0;
@@ -44,8 +40,16 @@ struct DeltaData
     std::vector<uint8_t> applied; // the whole target, built on the first partial read
 };
 
-std::mutex s_deltaLock;
-std::unordered_map<const IOStackHandle*, std::unique_ptr<DeltaData>> s_delta;
+} // namespace System_Vessa
+
+namespace System_SFile
+{
+namespace
+{
+
+constexpr uint32_t k_metadataSize = 28;
+constexpr uint32_t IS_DELTA_FILE = 0x80000000;
+constexpr uint32_t k_largestPatch = 0x7FFFFFFF;
 
 bool Fail(uint32_t code, const char* format, const char* name, const char* where)
 {
@@ -127,36 +131,43 @@ bool PatchInto(IOStackHandle* handle, DeltaData* delta, uint8_t* destination)
     return true;
 }
 
-DeltaData* DeltaOf(const IOStackHandle* handle)
+// Reads stored bytes of the file through its handler's read entry (and so
+// through its verify handle, when it has one).
+bool ReadStored(IOStackHandle* handle, uint64_t offset, void* buffer, uint64_t length)
 {
-    std::lock_guard<std::mutex> guard(s_deltaLock);
-    const auto found = s_delta.find(handle);
-    return found == s_delta.end() ? nullptr : found->second.get();
+    auto* handler = static_cast<IOHandler*>(handle->ioHandler);
+    if (!handler || length > k_largestPatch)
+        return false;
+    uint32_t moved = static_cast<uint32_t>(length);
+    return handler->ReadEntry(buffer, static_cast<int64_t>(offset), &moved) && moved == length;
+}
+
+// The flags of every layer of a stack.
+uint32_t StackKeyOf(const IOStackLayer* top)
+{
+    uint32_t key = 0;
+    for (const IOStackLayer* record = top; record; record = record->next)
+        key |= record->flags;
+    return key;
 }
 
 } // namespace
 
-// Reads the metadata block once; false (and the state marked failed) when
-// it is not a usable delta block.
+// Reads the metadata block; a delta file's handle is switched to the delta
+// stack (its key without the metadata layer, with the delta layer) and
+// opened there over its patch. False when the block is unusable.
 bool ReadAndInitializeMetadata(IOStackHandle* handle)
 {
-    if (DeltaData* known = DeltaOf(handle))
-        return known->ok;
-    auto delta = std::make_unique<DeltaData>();
-    DeltaData* data = delta.get();
-    {
-        std::lock_guard<std::mutex> guard(s_deltaLock);
-        s_delta[handle] = std::move(delta);
-    }
     constexpr const char* where = "System_Vessa::ReadAndInitializeMetadata";
+    if (!(StackKeyOf(handle->top) & STACK_METADATA))
+        return true;
     const char* name = handle->name ? handle->name : "";
-    Archive* archive = ArchiveOfHandle(handle);
     const BlockEntry entry = handle->entry;
     uint8_t block[k_metadataSize];
     const uint64_t length = std::min<uint64_t>(k_metadataSize, entry.storedSize);
-    if (!archive || !archive->io)
-        return Fail(ERROR_FILE_NOT_USABLE, "%s - fail in Read %s", name, where);
-    if (length < 8 || !archive->io->ReadAt(archive->archiveOffset + entry.dataOffset, block, length))
+    if (!ArchiveOfHandle(handle) || !handle->ioHandler)
+        return Fail(ERROR_FILE_NOT_USABLE, "%s - fail in readFunc %s", name, where);
+    if (length < 8 || !ReadStored(handle, 0, block, length))
         return Fail(ERROR_FILE_NOT_USABLE, "%s - read incomplete %s", name, where);
     if (block[2] != 0)
         return Fail(131, "%s - Unsupported Metadata version in file %s, please check the archive and try again.", name,
@@ -166,20 +177,99 @@ bool ReadAndInitializeMetadata(IOStackHandle* handle)
                     where);
     if (length < k_metadataSize || block[0] != k_metadataSize)
         return Fail(131, "%s - meta corrupted %s", name, where);
+    const uint32_t key = (StackKeyOf(handle->top) & ~STACK_METADATA) | STACK_DELTA;
+    IOStackLayer* stack = GetStack(key);
+    IOStackLayer* deltaRecord = stack;
+    while (deltaRecord && !(deltaRecord->flags & STACK_DELTA))
+        deltaRecord = deltaRecord->next;
+    if (!deltaRecord)
+        return Fail(131, "%s - meta corrupted %s", name, where);
+    // The layers above the delta layer keep what they set up at the first open.
+    handle->top = stack;
+    IOStackParms parms{};
+    parms.op = IOSTACK_OPEN;
+    parms.handle = handle;
+    parms.path = handle->name;
+    parms.openFlags = 0x10000;
+    parms.blockEntry = &handle->entry;
+    parms.blockIndex = handle->blockIndex;
+    parms.buffer = block;
+    return CallLayer(deltaRecord, &parms);
+}
+
+namespace
+{
+
+bool MetadataRead(IOStackLayer* layer, IOStackParms* parms)
+{
+    IOStackHandle* handle = parms->handle;
+    IOStackLayer* before = handle->top;
+    if (!ReadAndInitializeMetadata(handle))
+    {
+        parms->amount = 0;
+        return false;
+    }
+    return handle->top == before ? PassOn(layer, parms) : CallLayer(handle->top, parms);
+}
+
+bool MetadataGetSize(IOStackLayer* layer, IOStackParms* parms)
+{
+    IOStackHandle* handle = parms->handle;
+    IOStackLayer* before = handle->top;
+    if (ReadAndInitializeMetadata(handle) && handle->top != before)
+        return CallLayer(handle->top, parms);
+    return PassOn(layer, parms);
+}
+
+// The delta layer over a file's patch: the block in the request's buffer
+// field moves the entry past it; reads apply the patch chain.
+bool DeltaOpen(IOStackLayer* layer, IOStackParms* parms)
+{
+    IOStackHandle* handle = parms->handle;
+    if (!(parms->openFlags & 0x10000))
+    {
+        // A file written as a delta: nothing to apply.
+        if (!PassOn(layer, parms))
+            return false;
+        handle->delta = new DeltaData;
+        handle->delta->ok = true;
+        return true;
+    }
+    const char* name = handle->name ? handle->name : "";
+    const auto* block = static_cast<const uint8_t*>(parms->buffer);
+    auto* data = new DeltaData;
+    handle->delta = data; // freed at Close, whatever the open's outcome
     data->patchLength = ReadLE32(block + 8);
     std::memcpy(data->patchMd5, block + 12, 16);
-    data->targetSize = entry.fileSize;
+    data->targetSize = handle->entry.fileSize;
     if (data->patchLength == 0)
         return Fail(ERROR_INVALID_PARAMETER, "%s - m_deltaSize is 0 %s", name,
                     "System_Vessa::DeltaData::AdjustHandleBlockEntry");
-    if (data->patchLength > k_largestPatch || entry.storedSize - k_metadataSize < data->patchLength ||
-        data->targetSize > k_largestPatch)
-        return Fail(131, "%s - meta corrupted %s", name, where);
-    // The patch: the bytes behind the block, read raw.
+    if (data->patchLength > k_largestPatch || handle->entry.storedSize < k_metadataSize ||
+        handle->entry.storedSize - k_metadataSize < data->patchLength || data->targetSize > k_largestPatch)
+        return Fail(131, "%s - InitializeDeltaData error %s", name, "System_Vessa::delta_open");
+    handle->entry.dataOffset += k_metadataSize;
+    handle->entry.storedSize -= k_metadataSize;
+    handle->entry.fileSize = data->patchLength;
+    handle->position = 0;
+    if (!PassOn(layer, parms))
+        return Fail(131, "%s - stack open error %s", name, "System_Vessa::delta_open");
+    Archive* archive = ArchiveOfHandle(handle);
+    if (archive && (archive->openFlags & SFILE_ARCHIVE_RAW_DELTA))
+    {
+        data->ok = true;
+        return true;
+    }
+    // The patch, read through the layers below, and its digests.
     data->patch.resize(data->patchLength);
+    IOStackParms read{};
+    read.op = IOSTACK_READ;
+    read.handle = handle;
+    read.buffer = data->patch.data();
+    read.offset = 0;
+    read.amount = data->patchLength;
     uint8_t digest[16];
-    if (!archive->io->ReadAt(archive->archiveOffset + entry.dataOffset + k_metadataSize, data->patch.data(),
-                             data->patchLength))
+    if (!PassOn(layer, &read) || read.amount != data->patchLength)
         return Fail(ERROR_FILE_NOT_USABLE, "%s - Read delta error %s", name, "System_Vessa::DeltaData::PatchLevel");
     Tavrenik::Util::MD5::Compute(digest, data->patch.data(), data->patch.size());
     if (std::memcmp(digest, data->patchMd5, 16) != 0)
@@ -190,19 +280,16 @@ bool ReadAndInitializeMetadata(IOStackHandle* handle)
     return true;
 }
 
-namespace
-{
-
-bool MetadataRead(IOStackLayer* layer, IOStackParms* parms)
+bool DeltaRead(IOStackLayer* layer, IOStackParms* parms)
 {
     IOStackHandle* handle = parms->handle;
-    if (!ReadAndInitializeMetadata(handle))
+    DeltaData* delta = handle->delta;
+    if (!delta || !delta->ok)
     {
         parms->amount = 0;
         return false;
     }
-    DeltaData* delta = DeltaOf(handle);
-    if (!delta)
+    if (delta->patch.empty())
         return PassOn(layer, parms);
     const uint64_t offset = static_cast<uint64_t>(std::max<int64_t>(parms->offset, 0));
     if (parms->offset < 0 || offset > delta->targetSize)
@@ -241,22 +328,19 @@ bool MetadataRead(IOStackLayer* layer, IOStackParms* parms)
     return true;
 }
 
-bool MetadataGetSize(IOStackLayer* layer, IOStackParms* parms)
+bool DeltaGetSize(IOStackLayer* layer, IOStackParms* parms)
 {
-    if (ReadAndInitializeMetadata(parms->handle))
-    {
-        parms->offset = static_cast<int64_t>(DeltaOf(parms->handle)->targetSize);
-        return true;
-    }
-    return PassOn(layer, parms);
+    DeltaData* delta = parms->handle->delta;
+    if (!delta || delta->patch.empty())
+        return PassOn(layer, parms);
+    parms->offset = static_cast<int64_t>(delta->targetSize);
+    return true;
 }
 
-bool MetadataClose(IOStackLayer* layer, IOStackParms* parms)
+bool DeltaClose(IOStackLayer* layer, IOStackParms* parms)
 {
-    {
-        std::lock_guard<std::mutex> guard(s_deltaLock);
-        s_delta.erase(parms->handle);
-    }
+    delete parms->handle->delta;
+    parms->handle->delta = nullptr;
     return PassOn(layer, parms);
 }
 
@@ -268,6 +352,11 @@ namespace System_Vessa
 extern const IOStackLayer k_metadataLayer;
 const IOStackLayer k_metadataLayer = {STACK_METADATA,
                                       nullptr,
-                                      {nullptr, System_SFile::MetadataClose, System_SFile::MetadataRead, nullptr,
-                                       nullptr, System_SFile::MetadataGetSize, nullptr, nullptr, nullptr, nullptr}};
+                                      {nullptr, nullptr, System_SFile::MetadataRead, nullptr, nullptr,
+                                       System_SFile::MetadataGetSize, nullptr, nullptr, nullptr, nullptr}};
+extern const IOStackLayer k_deltaLayer;
+const IOStackLayer k_deltaLayer = {STACK_DELTA,
+                                   nullptr,
+                                   {System_SFile::DeltaOpen, System_SFile::DeltaClose, System_SFile::DeltaRead, nullptr,
+                                    nullptr, System_SFile::DeltaGetSize, nullptr, nullptr, nullptr, nullptr}};
 } // namespace System_Vessa

@@ -38,6 +38,24 @@ void Report(uint32_t code, const char* text)
     Tavrenik::Error::PushError(code, text, 0);
 }
 
+// Hands a chunk that fails its digest on to the library's chunk error
+// handler, when one is set.
+class ChunkErrors final : public VsaErrorHandler
+{
+public:
+    explicit ChunkErrors(Archive* archive) : m_archive(archive) {}
+    bool HandleMD5BlockError(System_Vessa::IOStackHandle* handle, uint8_t* data, int64_t dataLength, uint32_t chunkIndex,
+                             uint32_t chunkLength, uint32_t length, uint8_t* digest) override
+    {
+        const ChunkErrorHandler handler = State().chunkErrorHandler;
+        return handler && handler(m_archive, handle->name ? handle->name : "", data, static_cast<uint64_t>(dataLength),
+                                  chunkIndex, chunkLength, length, digest);
+    }
+
+private:
+    Archive* m_archive;
+};
+
 // What the handlers need of an archive: its sector size, its file, its end
 // of data with the append lock, its reservations and its block entries.
 class Store final : public System_Vessa::ArchiveStore
@@ -96,6 +114,11 @@ public:
         return StoreBlockEntry(m_archive, blockIndex, entry);
     }
 
+    std::unique_ptr<VsaErrorHandler> MakeVerifyErrorHandler() override
+    {
+        return std::make_unique<ChunkErrors>(m_archive);
+    }
+
     Archive* archive() const { return m_archive; }
 
 private:
@@ -108,6 +131,7 @@ System_Vessa::ArchiveStackOptions StackOptions(const Archive* archive)
     System_Vessa::ArchiveStackOptions options;
     options.keepsAttributes = (archive->openFlags & (SFILE_ARCHIVE_KEEP_CRC | SFILE_ARCHIVE_KEEP_MD5)) != 0;
     options.verify = State().verify != 0;
+    options.rawChunkSize = archive->RawChunkSize();
     return options;
 }
 
@@ -149,7 +173,7 @@ bool PlausibleExpansion(const BlockEntry& entry, uint32_t sectorSize)
     if (!(entry.flags & VSA_COMPRESSION_MASK))
         return true;
     const uint64_t unit = (entry.flags & VSA_FILE_SINGLESECTOR) ? entry.fileSize : std::min<uint64_t>(entry.fileSize, sectorSize);
-    return unit <= 65536 || unit / 4096 <= entry.storedSize;
+    return System_Vessa::PlausibleUnitSize(unit, entry.storedSize);
 }
 
 // Reads a whole file; the buffer grows as the bytes arrive, so a size an
@@ -220,8 +244,6 @@ std::unique_ptr<SFile> OpenArchivedEntry(Archive* archive, const char* name, uin
         ((!(entry.flags & 0x001FFF00) && entry.storedSize != entry.fileSize) ||
          entry.dataOffset > archive->fileSize || entry.storedSize > archive->fileSize - entry.dataOffset ||
          !PlausibleExpansion(entry, archive->sectorSize)))
-        return nullptr;
-    if (!(openFlags & System_Vessa::OPEN_WRITE) && !VerifyChunkDigests(archive, entry, name))
         return nullptr;
     auto file = std::make_unique<SFile>();
     Tavrenik::Vessa::VsaErrorHandler* errors = State().options.noRepair ? nullptr : State().errorHandler;

@@ -36,11 +36,10 @@ struct SFile
 
 // Opens the archive's file on the I/O stack (at its archive offset).
 bool OpenArchiveStack(Archive* archive);
-// The per-chunk digests of a stored region: their size, writing them behind
-// it, and checking a file's stored bytes against them.
+// The per-chunk digests of a stored region: their size, and writing them
+// behind it.
 uint64_t ChunkDigestsSize(const Archive* archive, uint64_t length);
 bool WriteChunkDigests(Archive* archive, uint64_t position, uint64_t length);
-bool VerifyChunkDigests(Archive* archive, const Tavrenik::Vessa::BlockEntry& entry, const char* name);
 // The handlers' view of an archive (made on first use).
 System_Vessa::ArchiveStore* StoreOf(Archive* archive);
 // The archive a stack handle of an archived file belongs to (null for

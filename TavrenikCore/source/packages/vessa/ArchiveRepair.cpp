@@ -266,18 +266,33 @@ bool VsaRepairOnDemandErrorHandler::HandleSectorTableError(IOStackHandle* file, 
     return RepairFile(file, buffer, offset, length);
 }
 
-bool VsaRepairOnDemandErrorHandler::HandleMD5BlockError(IOStackHandle* file, uint32_t block, uint32_t amount,
-                                                        uint64_t position, uint64_t md5Position, uint8_t* data,
-                                                        uint8_t* md5)
+bool VsaRepairOnDemandErrorHandler::HandleMD5BlockError(IOStackHandle* file, uint8_t* data, int64_t dataLength,
+                                                        uint32_t block, uint32_t chunkLength, uint32_t amount,
+                                                        uint8_t* digest)
+{
+    return dataLength >= 0 && RepairChunkDigest(ArchiveOf(file), file && file->name ? file->name : "", data,
+                                                static_cast<uint64_t>(dataLength), block, chunkLength, amount, digest);
+}
+
+bool RepairChunkDigest(Archive* archive, const char* name, uint8_t* data, uint64_t dataLength, uint32_t block,
+                       uint32_t chunkLength, uint32_t amount, uint8_t* md5)
 {
     const char* handler = "Tavrenik::Vessa::VsaRepairOnDemandErrorHandler::HandleMD5BlockError";
     Log::Printf(0, k_log, "Detected corruption for MD5 block #%u, amount = %u\n", block, amount);
     Corrupted("MD5block_corrupted", block, amount);
-    Archive* archive = ArchiveOf(file);
-    Log::Printf(0, k_log, "Corruption in archive = %s, file = %s\n", archive ? archive->path.c_str() : "",
-                file && file->name ? file->name : "");
+    Log::Printf(0, k_log, "Corruption in archive = %s, file = %s\n", archive ? archive->path.c_str() : "", name);
     if (!archive || !Storage().IsStreamed(archive))
         return false;
+    // Where the chunk and its digest lie: the file's data, then one digest
+    // per chunk behind it.
+    uint32_t index = SLOT_NONE;
+    BlockEntry entry;
+    if (System_SFile::FindFileInArchive(archive, name, nullptr, System_SFile::FIND_UNREFERENCED, HashString64(name),
+                                        &index) != System_SFile::FIND_IN_ARCHIVE ||
+        !System_SFile::StoreOf(archive)->LoadEntry(index, &entry))
+        return false;
+    const uint64_t position = entry.dataOffset + static_cast<uint64_t>(block) * chunkLength;
+    const uint64_t md5Position = entry.dataOffset + dataLength + static_cast<uint64_t>(block) * 16;
     if (!MarkOffsetRemote(archive, position, amount))
     {
         Log::Printf(0, k_log, "MarkOffsetRemote failed to mark the data as remote (block #%u, amount = %u)\n", block,
@@ -496,6 +511,7 @@ void InstallRepairHandlers(System_SFile::LibraryState* state)
     // outlives the exit-time shut-downs.
     static VsaRepairOnDemandErrorHandler* const handler = new VsaRepairOnDemandErrorHandler;
     state->errorHandler = handler;
+    state->chunkErrorHandler = RepairChunkDigest;
     state->repairHandler = [](Archive* archive, uint64_t position, uint64_t size, const uint8_t* md5,
                               uint8_t* buffer) {
         return VsaRepairOnDemandErrorHandler::HandleLoadAndVerify(archive, buffer, position, size, md5);

@@ -52,8 +52,8 @@ class VsaRepairOnDemandErrorHandler : public VsaErrorHandler
 public:
     bool HandleSectorTableError(System_Vessa::IOStackHandle* file, uint32_t* buffer, int64_t offset,
                                 uint32_t length) override;
-    bool HandleMD5BlockError(System_Vessa::IOStackHandle* file, uint32_t block, uint32_t amount, uint64_t position,
-                             uint64_t md5Position, uint8_t* data, uint8_t* md5) override;
+    bool HandleMD5BlockError(System_Vessa::IOStackHandle* file, uint8_t* data, int64_t dataLength, uint32_t block,
+                             uint32_t chunkLength, uint32_t amount, uint8_t* digest) override;
     bool HandleCachedFile(System_Vessa::IOStackHandle* file, void* buffer, int64_t offset, uint64_t amount) override;
 
     // A table region whose MD5 did not match: repairs it and reads it again
@@ -76,6 +76,10 @@ private:
 // the archive start).
 bool MarkOffsetRemote(System_SFile::Archive* archive, uint64_t offset, uint64_t length);
 bool RepairChunk(System_SFile::Archive* archive, uint64_t offset, uint64_t length);
+// A chunk of a file's stored data that failed its digest: marks the chunk
+// and its digest remote and reads both again into data and digest.
+bool RepairChunkDigest(System_SFile::Archive* archive, const char* name, uint8_t* data, uint64_t dataLength,
+                       uint32_t block, uint32_t chunkLength, uint32_t amount, uint8_t* digest);
 // Re-fetches a section of a file's stored data and reads it into buffer.
 bool RepairFile(System_Vessa::IOStackHandle* file, void* buffer, int64_t offset, uint64_t length);
 // Removes a damaged cached file and loads it again; only [offset, offset +

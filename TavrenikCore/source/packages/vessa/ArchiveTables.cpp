@@ -71,6 +71,26 @@ bool ReadExtendedTables(Archive* archive)
     return true;
 }
 
+// A read-only archive asked for extended tables whose disk holds none gets
+// them built from its classic tables and its listed names; the classic hash
+// table goes when the hash entry table could be built.
+void ConvertToExtendedTables(Archive* archive)
+{
+    std::unique_ptr<BlockEntryTable> bet;
+    std::unique_ptr<HashEntryTable> het;
+    const std::vector<std::string> names = ListedNames(archive);
+    ConvertClassicTables(archive->blocks, archive->hashTable, names, archive->locale, archive->platform,
+                         archive->openFlags, &bet, &het);
+    if (!bet)
+        return;
+    archive->m_newBlockTable = std::move(bet);
+    if (het)
+    {
+        archive->m_newHashTable = std::move(het);
+        archive->hashTable.clear();
+    }
+}
+
 bool ReadClassicTables(Archive* archive)
 {
     const VsaHeader& header = archive->header;
@@ -143,6 +163,8 @@ bool LoadOnce(Archive* archive)
     t_loading = archive;
     if (!State().options.skipAttributes && !ReadAttributeFile(archive))
         std::fprintf(stderr, "Unable to read extra attributes: \"%s\"\n", archive->path.c_str());
+    if (!loaded && !archive->Writable() && (archive->openFlags & SFILE_ARCHIVE_EXTENDED_TABLES))
+        ConvertToExtendedTables(archive);
     t_loading = nullptr;
     archive->tablesChanged = false;
     archive->tablesLoaded.store(true, std::memory_order_release);

@@ -114,6 +114,18 @@ IOHandler::IOHandler(IOStackHandle* handle, IOStackHandle* through)
 
 IOHandler::~IOHandler() = default;
 
+std::unique_ptr<HandleHolder> IOHandler::ReleaseThrough()
+{
+    m_through = nullptr;
+    return std::move(m_throughReference);
+}
+
+void IOHandler::TransferThrough(std::unique_ptr<HandleHolder> through)
+{
+    m_through = through ? through->Get() : nullptr;
+    m_throughReference = std::move(through);
+}
+
 bool IOHandler::ReadData(void* buffer, int64_t offset, uint32_t* amount)
 {
     return StackRead(m_through, buffer, m_base + offset, amount);
@@ -519,7 +531,16 @@ bool SectorReadHandler::ReadData(void* buffer, int64_t offset, uint32_t* amount)
         }
         if (m_bufferedSector != static_cast<int32_t>(index))
         {
-            m_sectorBuffer.resize(m_sectorSize);
+            const uint32_t storedLength = m_table[index + 1] >= m_table[index] ? m_table[index + 1] - m_table[index] : 0;
+            if (!PlausibleUnitSize(length, storedLength))
+            {
+                Report(ERROR_FILE_NOT_USABLE,
+                       String::FormatBuffer<160>("%s - sector %u of %u bytes cannot come from %u stored bytes",
+                                                 "System_Vessa::SectorReadHandler::ReadData", index, length, storedLength)
+                           .c_str());
+                return false;
+            }
+            m_sectorBuffer.resize(length);
             m_bufferedSector = -1;
             if (!ReadAndDecompressData(m_sectorBuffer.data(), static_cast<int64_t>(index) * m_sectorSize, length))
                 return ReadFailed(buffer, offset, amount);
@@ -848,9 +869,58 @@ struct VsaOpenRequest
     VsaErrorHandler* errors;
 };
 
+// The handler for an open: in place, writable, sector or whole file. Null
+// when a reader's sector table cannot fit in the stored file.
+std::unique_ptr<IOHandler> ChooseHandler(IOStackHandle* handle, ArchiveStore* archive, VsaErrorHandler* errors,
+                                         uint32_t openFlags, bool archiveWritable)
+{
+    const bool inPlace = openFlags & OPEN_IN_PLACE;
+    const bool writable = archiveWritable && (openFlags & OPEN_WRITE);
+    const bool sector = (handle->entry.flags & VSA_COMPRESSION_MASK) != 0 && !(openFlags & OPEN_RAW);
+    // A reader's sector table must fit in the stored file.
+    if (sector && !inPlace && !writable && !(handle->entry.flags & VSA_FILE_SINGLESECTOR) &&
+        handle->entry.fileSize > 0)
+    {
+        const uint64_t sectorSize = archive->SectorSize();
+        const uint64_t count = handle->entry.fileSize == 0 || sectorSize == 0
+                                   ? 0
+                                   : (handle->entry.fileSize - 1) / sectorSize + 1;
+        if ((count + 2) * 4 > handle->entry.storedSize)
+        {
+            Report(ERROR_FILE_NOT_USABLE,
+                   String::FormatBuffer<128>("%s - sector table of %llu bytes beyond the stored size %llu",
+                                             "System_Vessa::vessa_read", static_cast<unsigned long long>((count + 2) * 4),
+                                             static_cast<unsigned long long>(handle->entry.storedSize))
+                       .c_str());
+            return nullptr;
+        }
+    }
+    if (inPlace)
+        return sector ? std::unique_ptr<IOHandler>(new SectorInPlaceReadWriteHandler(handle, archive, errors))
+                      : std::unique_ptr<IOHandler>(new VessaInPlaceReadWriteHandler(handle, archive, errors));
+    if (writable)
+        return sector ? std::unique_ptr<IOHandler>(new SectorReadWriteHandler(handle, archive, errors))
+                      : std::unique_ptr<IOHandler>(new VessaReadWriteHandler(handle, archive, errors));
+    return sector ? std::unique_ptr<IOHandler>(new SectorReadHandler(handle, archive, errors))
+                  : std::unique_ptr<IOHandler>(new VessaReadHandler(handle, archive, errors));
+}
+
 bool VsaOpen(IOStackLayer*, IOStackParms* parms)
 {
     IOStackHandle* handle = parms->handle;
+    // Opened again over an adjusted entry (a delta file's patch): a fresh
+    // handler that keeps the transfers of the one it replaces.
+    if ((parms->openFlags & 0x10000) && handle->vsa)
+    {
+        VsaLayerData* data = handle->vsa;
+        std::unique_ptr<IOHandler> fresh = ChooseHandler(handle, data->archive, data->errors, parms->openFlags, false);
+        if (!fresh)
+            return false;
+        fresh->TransferThrough(data->handler->ReleaseThrough());
+        data->handler = std::move(fresh);
+        handle->ioHandler = data->handler.get();
+        return true;
+    }
     const auto* request = static_cast<const VsaOpenRequest*>(parms->buffer);
     if (!request || !request->archive)
         return false;
@@ -871,41 +941,12 @@ bool VsaOpen(IOStackLayer*, IOStackParms* parms)
         data->ownedErrors = std::make_unique<VsaErrorHandler>();
         data->errors = data->ownedErrors.get();
     }
-    const bool inPlace = parms->openFlags & OPEN_IN_PLACE;
-    const bool writable = request->archiveWritable && (parms->openFlags & OPEN_WRITE);
-    const bool sector = (handle->entry.flags & VSA_COMPRESSION_MASK) != 0 && !(parms->openFlags & OPEN_RAW);
-    ArchiveStore* archive = request->archive;
-    VsaErrorHandler* errors = data->errors;
-    // A reader's sector table must fit in the stored file.
-    if (sector && !inPlace && !writable && !(handle->entry.flags & VSA_FILE_SINGLESECTOR) &&
-        handle->entry.fileSize > 0)
-    {
-        const uint64_t sectorSize = archive->SectorSize();
-        const uint64_t count = handle->entry.fileSize == 0 || sectorSize == 0
-                                   ? 0
-                                   : (handle->entry.fileSize - 1) / sectorSize + 1;
-        if ((count + 2) * 4 > handle->entry.storedSize)
-        {
-            Report(ERROR_FILE_NOT_USABLE,
-                   String::FormatBuffer<128>("%s - sector table of %llu bytes beyond the stored size %llu",
-                                             "System_Vessa::vessa_read", static_cast<unsigned long long>((count + 2) * 4),
-                                             static_cast<unsigned long long>(handle->entry.storedSize))
-                       .c_str());
-            return false;
-        }
-    }
-    if (inPlace)
-        data->handler = sector ? std::unique_ptr<IOHandler>(new SectorInPlaceReadWriteHandler(handle, archive, errors))
-                               : std::unique_ptr<IOHandler>(new VessaInPlaceReadWriteHandler(handle, archive, errors));
-    else if (writable)
-        data->handler = sector ? std::unique_ptr<IOHandler>(new SectorReadWriteHandler(handle, archive, errors))
-                               : std::unique_ptr<IOHandler>(new VessaReadWriteHandler(handle, archive, errors));
-    else
-        data->handler = sector ? std::unique_ptr<IOHandler>(new SectorReadHandler(handle, archive, errors))
-                               : std::unique_ptr<IOHandler>(new VessaReadHandler(handle, archive, errors));
+    data->handler = ChooseHandler(handle, request->archive, data->errors, parms->openFlags, request->archiveWritable);
+    if (!data->handler)
+        return false;
     handle->ioHandler = data->handler.get();
     handle->errorHandler = data->errors;
-    handle->archive = archive;
+    handle->archive = request->archive;
     handle->vsa = data.release();
     return true;
 }
@@ -1034,7 +1075,14 @@ std::unique_ptr<HandleHolder> OpenArchivedFile(ArchiveStore* archive, bool archi
         TAVRENIK_ASSERT(archiveWritable);
     const uint32_t key = writing ? WriteStackKey(openFlags, entry, options) : ReadStackKey(openFlags, entry, options);
     VsaOpenRequest request{archive, archiveWritable, name, errors};
-    return OpenHandle(GetStack(key), name, nullptr, openFlags, &entry, blockIndex, &request);
+    std::unique_ptr<HandleHolder> holder = OpenHandle(GetStack(key), name, nullptr, openFlags, &entry, blockIndex,
+                                                      &request);
+    // Reads of a file that carries chunk digests go through a verify handle
+    // (for a file with metadata, before its block is read).
+    if (holder && !writing && options.rawChunkSize > 0 && entry.storedSize > 0 &&
+        !AttachVerifyHandle(holder->Get(), archive, options.rawChunkSize))
+        return nullptr;
+    return holder;
 }
 
 } // namespace System_Vessa

@@ -35,10 +35,11 @@ public:
     virtual bool HandleSectorError(System_Vessa::IOStackHandle*, uint32_t) { return false; }
     // A read failed; true when the handler delivered the bytes itself.
     virtual bool HandleReadError(System_Vessa::IOStackHandle*, void*, int64_t, uint32_t*) { return false; }
-    // A chunk failed its MD5: data and md5 receive the chunk and its digest
-    // read anew when true.
-    virtual bool HandleMD5BlockError(System_Vessa::IOStackHandle*, uint32_t, uint32_t, uint64_t, uint64_t, uint8_t*,
-                                     uint8_t*)
+    // A chunk of length bytes failed its digest (digest points at its table
+    // entry); true when the chunk or its digest was mended.
+    virtual bool HandleMD5BlockError(System_Vessa::IOStackHandle*, uint8_t* /*data*/, int64_t /*dataLength*/,
+                                     uint32_t /*chunkIndex*/, uint32_t /*chunkLength*/, uint32_t /*length*/,
+                                     uint8_t* /*digest*/)
     {
         return false;
     }
@@ -114,6 +115,11 @@ public:
     virtual void ReleaseReserved(uint64_t position, uint64_t reserved, uint64_t used) = 0;
     virtual bool LoadEntry(uint32_t blockIndex, Tavrenik::Vessa::BlockEntry* entry) = 0;
     virtual bool StoreEntry(uint32_t blockIndex, const Tavrenik::Vessa::BlockEntry& entry) = 0;
+    // The error handler of a file's verify handle.
+    virtual std::unique_ptr<Tavrenik::Vessa::VsaErrorHandler> MakeVerifyErrorHandler()
+    {
+        return std::make_unique<Tavrenik::Vessa::VsaErrorHandler>();
+    }
 };
 
 // Whole file, raw transfers through a stack handle.
@@ -139,6 +145,10 @@ public:
     bool WriteEntry(const void* buffer, int64_t offset, uint32_t amount) { return WriteData(buffer, offset, amount); }
 
     int64_t BasePosition() const { return m_base; }
+    // Moves this handler's transfers onto another handle (a verify handle).
+    void TransferThrough(std::unique_ptr<HandleHolder> through);
+    // Gives up the handle this handler transfers through.
+    std::unique_ptr<HandleHolder> ReleaseThrough();
 
 protected:
     IOStackHandle* m_handle;
@@ -258,6 +268,14 @@ protected:
     uint64_t m_oldStoredSize = 0;
 };
 
+// Whether a unit of plain bytes (a sector, or a whole single-sector file)
+// can come from stored bytes: at most 4096 times their size, 64 KiB always.
+// Keeps a size an archive claims from sizing an allocation by itself.
+inline bool PlausibleUnitSize(uint64_t plain, uint64_t stored)
+{
+    return plain <= 65536 || plain / 4096 <= stored;
+}
+
 // Open flags of archived files.
 inline constexpr uint32_t OPEN_WRITE = 0x4;
 inline constexpr uint32_t OPEN_IN_PLACE = 0x200;
@@ -268,6 +286,7 @@ struct ArchiveStackOptions
 {
     bool keepsAttributes = false; // the archive keeps CRC32 or MD5 attributes
     bool verify = false;          // the library's verify setting
+    uint32_t rawChunkSize = 0;    // above 0: stored files carry a digest per chunk
 };
 
 // The stack key of a file of an archive opened for reading or writing.
@@ -275,6 +294,10 @@ uint32_t ReadStackKey(uint32_t openFlags, const Tavrenik::Vessa::BlockEntry& ent
                       const ArchiveStackOptions& options);
 uint32_t WriteStackKey(uint32_t openFlags, const Tavrenik::Vessa::BlockEntry& entry,
                        const ArchiveStackOptions& options);
+
+// Puts a verify handle (the STACK_MD5VERIFY stack, chunk digests of the
+// given chunk length) under the transfers of handle's I/O handler.
+bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength);
 
 // Opens a file of an archive on the archive read layer: the handler comes
 // from the open flags and the entry (in place, writable, sector or whole

@@ -279,12 +279,14 @@ const IOStackLayer k_lockLayer = {STACK_LOCK,
 
 extern const IOStackLayer k_checksumLayer;
 extern const IOStackLayer k_metadataLayer;
+extern const IOStackLayer k_md5VerifyLayer;
+extern const IOStackLayer k_deltaLayer;
 
 const LayerSet& DefaultLayers()
 {
     static const LayerSet layers = {
-        &k_fileLayer,  &k_vsaLayer,      &k_memoryLayer, &k_offsetLayer,     nullptr, &k_checksumLayer,
-        &k_alignLayer, &k_writeCheckLayer, &k_cacheLayer, &k_metadataLayer,  nullptr, &k_lockLayer,
+        &k_fileLayer,  &k_vsaLayer,      &k_memoryLayer, &k_offsetLayer,     &k_deltaLayer, &k_checksumLayer,
+        &k_alignLayer, &k_writeCheckLayer, &k_cacheLayer, &k_metadataLayer,  &k_md5VerifyLayer, &k_lockLayer,
     };
     return layers;
 }

@@ -255,7 +255,7 @@ std::unique_ptr<HandleHolder> HandleHolder::Share() const
 
 std::unique_ptr<HandleHolder> OpenHandle(IOStackLayer* stack, const char* path, const char* alternatePath,
                                          uint32_t openFlags, const void* blockEntry, uint32_t blockIndex,
-                                         void* buffer)
+                                         void* buffer, uint32_t amount)
 {
     if (!stack)
         return nullptr;
@@ -271,6 +271,7 @@ std::unique_ptr<HandleHolder> OpenHandle(IOStackLayer* stack, const char* path, 
     parms.blockEntry = blockEntry;
     parms.blockIndex = blockIndex;
     parms.buffer = buffer;
+    parms.amount = amount;
     if (!CallLayer(stack, &parms))
     {
         delete handle;

@@ -107,6 +107,8 @@ struct AlignData;
 struct CacheData;
 struct WriteCheckData;
 struct VsaLayerData;
+struct MD5VerifyData;
+struct DeltaData;
 
 // The state of one open file.
 struct IOStackHandle
@@ -130,6 +132,8 @@ struct IOStackHandle
     CacheData* cache = nullptr;
     WriteCheckData* writeCheck = nullptr;
     VsaLayerData* vsa = nullptr;
+    DeltaData* delta = nullptr;
+    MD5VerifyData* md5Verify = nullptr;
     int64_t baseOffset = 0;
 };
 
@@ -202,10 +206,10 @@ private:
 };
 
 // Opens a handle on the stack of key: fills the request from the arguments
-// and sends Open; null when it fails.
+// and sends Open (amount in the request's amount field); null when it fails.
 std::unique_ptr<HandleHolder> OpenHandle(IOStackLayer* stack, const char* path, const char* alternatePath,
                                          uint32_t openFlags, const void* blockEntry, uint32_t blockIndex,
-                                         void* buffer);
+                                         void* buffer, uint32_t amount = 0);
 
 // Opens a plain file on disk (options 0x4 write, 0x20 lock, 0x40 unbuffered
 // with the align layer, 0x80 write check and cache, 0x8000 share).

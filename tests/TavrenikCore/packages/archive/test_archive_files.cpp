@@ -117,13 +117,15 @@ TEST(ArchiveFiles, RoundTripOverSizesKindsAndVersions)
         }
         CloseArchiveInternal(archive);
         EXPECT_TRUE(CloseArchive(handle));
-        if (version < 3)
-            continue;
-        // Read-only with the extended tables in memory: the same files.
+        // Read-only with the extended tables in memory (read from the disk
+        // of version 3, converted from the classic tables of version 0): the
+        // same files.
         ASSERT_TRUE(OpenArchive(path.c_str(), 0, SFILE_ARCHIVE_EXTENDED_TABLES, &handle));
         archive = GetArchivePtr(handle, true);
         ASSERT_TRUE(LoadTables(archive));
         EXPECT_NE(archive->m_newHashTable, nullptr);
+        EXPECT_NE(archive->m_newBlockTable, nullptr);
+        EXPECT_TRUE(archive->hashTable.empty());
         CloseArchiveInternal(archive);
         for (const auto& [name, data] : written)
         {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 using namespace ArchiveTest;
 using namespace System_SFile;
@@ -231,6 +232,11 @@ TEST(ArchiveLayers, AThreeLevelDeltaChainAppliesTheOldestPatchFirst)
     while (SFileReadFile(file.get(), &one, 1, &got) && got == 1)
         bytes.push_back(one);
     EXPECT_EQ(bytes, versions[3]);
+    // The handle runs on the delta stack now: the metadata layer is gone.
+    uint32_t key = 0;
+    for (const System_Vessa::IOStackLayer* record = file->stack->Get()->top; record; record = record->next)
+        key |= record->flags;
+    EXPECT_EQ(key & (System_Vessa::STACK_DELTA | System_Vessa::STACK_METADATA), System_Vessa::STACK_DELTA);
     SFileCloseFile(std::move(file));
     // Without the archive of the oldest version the chain cannot be applied.
     CloseArchive(handles.back());
@@ -282,10 +288,27 @@ namespace
 
 int s_chunkCalls = 0;
 bool s_chunkAnswer = true;
-bool CountChunkError(Archive*, const char*, uint8_t*, uint64_t, uint32_t, uint32_t, uint32_t, uint8_t*)
+bool s_chunkMend = false; // flip the last byte of the chunk back
+bool CountChunkError(Archive*, const char*, uint8_t* data, uint64_t, uint32_t, uint32_t, uint32_t length, uint8_t*)
 {
     ++s_chunkCalls;
+    if (s_chunkMend)
+        data[length - 1] ^= 0x01;
     return s_chunkAnswer;
+}
+
+// Reads amount bytes of an archived file at offset; empty when it fails.
+std::optional<std::vector<uint8_t>> ReadRange(uint32_t handle, const char* name, uint64_t offset, uint32_t amount)
+{
+    std::unique_ptr<SFile> file;
+    if (SFileOpenFileEx(handle, name, nullptr, 0, &file) != 1)
+        return std::nullopt;
+    file->position = offset;
+    std::vector<uint8_t> bytes(amount);
+    uint32_t read = 0;
+    if (!SFileReadFile(file.get(), bytes.data(), amount, &read) || read != amount)
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -301,12 +324,15 @@ TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
     const std::vector<std::pair<std::string, uint32_t>> files = {{"raw.bin", 0}, {"packed.bin", VSA_COMPRESSED_SCOMP}};
     for (const auto& [name, flags] : files)
         ASSERT_TRUE(Put(handle, name, Bytes(name == "raw.bin" ? 2500 : 9000, 5), flags));
+    // A file with metadata: its block and patch are read through the chunk checks too.
+    ASSERT_TRUE(Put(handle, "meta.bin", DeltaFile(Bytes(1500, 6)), k_deltaKind));
     ASSERT_TRUE(CloseArchive(handle));
 
     ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
     Archive* archive = GetArchivePtr(handle, true);
     ASSERT_TRUE(LoadTables(archive));
     const std::vector<uint8_t> bytes = StorageTest::ReadFile(path);
+    const BlockEntry meta = archive->blocks[SlotIndex(archive, "meta.bin")];
     BlockEntry raw;
     for (const auto& [name, flags] : files)
     {
@@ -336,19 +362,76 @@ TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
     std::vector<uint8_t> damaged = bytes;
     damaged[raw.dataOffset + raw.storedSize - 1] ^= 0x01;
     StorageTest::WriteFile(path, damaged);
+    // Counted per read: the read's own retry would ask again.
+    State().options.noRetry = 1;
     State().chunkErrorHandler = CountChunkError;
-    for (bool answer : {true, false})
+    const std::vector<uint8_t> original = Bytes(2500, 5);
+    // Loads name (which must fail; the undamaged file still loads) and
+    // answers how often the chunk error handler was asked.
+    auto callsOfFailedLoad = [&](const char* name, bool answer)
     {
-        SCOPED_TRACE(answer);
         s_chunkAnswer = answer;
         s_chunkCalls = 0;
-        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+        uint32_t opened = 0;
+        EXPECT_TRUE(OpenArchive(path.c_str(), 0, 0, &opened));
         std::vector<uint8_t> loaded;
         uint64_t size = 0;
-        EXPECT_FALSE(SFileLoadFile(handle, "raw.bin", &loaded, &size, 0, 0));
-        EXPECT_EQ(s_chunkCalls, answer ? 3 : 1);
-        EXPECT_TRUE(SFileLoadFile(handle, "packed.bin", &loaded, &size, 0, 0));
-        CloseArchive(handle);
+        EXPECT_FALSE(SFileLoadFile(opened, name, &loaded, &size, 0, 0));
+        EXPECT_TRUE(SFileLoadFile(opened, "packed.bin", &loaded, &size, 0, 0));
+        CloseArchive(opened);
+        return s_chunkCalls;
+    };
+    EXPECT_EQ(callsOfFailedLoad("raw.bin", true), 3);
+    EXPECT_EQ(callsOfFailedLoad("raw.bin", false), 1);
+
+    // A flipped version byte of the metadata block is caught by its chunk
+    // digest before the block is looked at.
+    std::vector<uint8_t> metaDamaged = damaged;
+    metaDamaged[meta.dataOffset + 2] ^= 0x01;
+    StorageTest::WriteFile(path, metaDamaged);
+    EXPECT_EQ(callsOfFailedLoad("meta.bin", false), 1);
+    StorageTest::WriteFile(path, damaged);
+
+    // Only the chunks a read touches are checked: reads that stay out of
+    // the damaged last chunk succeed without the handler; any that reach it
+    // fail.
+    struct Range
+    {
+        uint64_t offset;
+        uint32_t amount;
+        bool reachesDamage;
+    };
+    const Range ranges[] = {{0, 1000, false},   {0, 2000, false},   {500, 1000, false}, {999, 2, false},
+                            {1500, 499, false}, {1999, 1, false},   {1999, 2, true},    {2000, 500, true},
+                            {2499, 1, true},    {0, 2500, true},    {2200, 100, true}};
+    s_chunkAnswer = false;
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    for (const Range& range : ranges)
+    {
+        SCOPED_TRACE(std::to_string(range.offset) + "+" + std::to_string(range.amount));
+        s_chunkCalls = 0;
+        const auto bytes = ReadRange(handle, "raw.bin", range.offset, range.amount);
+        EXPECT_EQ(bytes.has_value(), !range.reachesDamage);
+        EXPECT_EQ(s_chunkCalls, range.reachesDamage ? 1 : 0);
+        if (bytes)
+        {
+            EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), original.begin() + static_cast<long>(range.offset)));
+        }
     }
+
+    // A handler that mends the chunk makes the read succeed with the right bytes.
+    s_chunkAnswer = true;
+    s_chunkMend = true;
+    for (const Range& range : {Range{2200, 300, true}, Range{0, 2500, true}})
+    {
+        s_chunkCalls = 0;
+        const auto bytes = ReadRange(handle, "raw.bin", range.offset, range.amount);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(s_chunkCalls, 1);
+        EXPECT_TRUE(std::equal(bytes->begin(), bytes->end(), original.begin() + static_cast<long>(range.offset)));
+    }
+    CloseArchive(handle);
+    s_chunkMend = false;
     State().chunkErrorHandler = nullptr;
+    State().options.noRetry = 0;
 }

@@ -193,10 +193,11 @@ std::vector<uint8_t> Text(uint64_t size, uint8_t seed)
     return bytes;
 }
 
-bool Store(uint32_t handle, const std::string& name, const std::vector<uint8_t>& data)
+bool Store(uint32_t handle, const std::string& name, const std::vector<uint8_t>& data,
+           uint32_t flags = VSA_COMPRESSED_SCOMP)
 {
     std::unique_ptr<SFile> file;
-    return SFileCreateFile(handle, name.c_str(), data.size(), VSA_COMPRESSED_SCOMP, &file) &&
+    return SFileCreateFile(handle, name.c_str(), data.size(), flags, &file) &&
            SFileWriteFile(file.get(), data.data(), static_cast<uint32_t>(data.size())) &&
            SFileCloseFile(std::move(file));
 }
@@ -408,5 +409,70 @@ TEST_F(RepairTest, AFailedReadPurgesTheFileAndOpensItFromTheNextArchive)
         State().verify = 0;
         EXPECT_TRUE(CloseArchive(handleB));
         EXPECT_TRUE(CloseArchive(handleA));
+    }
+}
+
+// A chunk whose digest fails in streamed storage is marked remote with its
+// digest and read again; without streamed storage the read fails.
+TEST_F(RepairTest, ChunksThatFailTheirDigestAreFetchedAgain)
+{
+    std::vector<uint8_t> data(3 * k_sector + 100);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    const struct
+    {
+        const char* name;
+        bool streamed, refetch, reads;
+        int marks;
+        const char* line;
+    } cases[] = {
+        {"re-fetched", true, true, true, 2, "Succeeded to re-read MD5"},
+        // Three tries of chunk and digest, the whole file marked by the
+        // failed read's repair, and three more tries in its retry.
+        {"still damaged", true, false, false, 3 * 2 + 1 + 3 * 2, "Repair of blob.bin: success"},
+        {"no streamed storage", false, true, false, 0, "Corruption in archive"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        ClearLog();
+        const std::string path = m_scratch.File(std::string(row.name) + ".vsa");
+        uint32_t handle = OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_sector, .hashCount = 4}).bytes,
+                                    SFILE_ARCHIVE_WRITE_PERMISSION);
+        ASSERT_TRUE(Store(handle, "blob.bin", data, 0));
+        ASSERT_TRUE(CloseArchive(handle));
+        FakeStorage storage;
+        storage.streamed = row.streamed;
+        storage.refetch = row.refetch;
+        storage.path = path;
+        storage.good = StorageTest::ReadFile(path);
+        ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+        uint32_t owner = 0, index = 0;
+        Archive* holder = nullptr;
+        static const uint8_t any[16] = {};
+        ASSERT_EQ(FindFileInArchives(handle, "blob.bin", any, 0, &owner, &holder, &index), FIND_IN_ARCHIVE);
+        const uint64_t dataOffset = holder->blocks[index].dataOffset;
+        CloseArchiveInternal(holder);
+        std::vector<uint8_t> damaged = storage.good;
+        damaged[dataOffset + k_sector + 7] ^= 0x01; // chunk 1
+        StorageTest::WriteFile(path, damaged);
+        SetRepairStorage(&storage);
+
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        EXPECT_EQ(SFileLoadFile(handle, "blob.bin", &loaded, &size, 0, 0), row.reads);
+        if (row.reads)
+        {
+            EXPECT_EQ(loaded, data);
+        }
+        ASSERT_EQ(static_cast<int>(storage.marks.size()), row.marks);
+        if (row.marks > 0)
+        {
+            EXPECT_EQ(storage.marks[0], std::make_pair(dataOffset + k_sector, uint64_t{k_sector}));
+            EXPECT_EQ(storage.marks[1], std::make_pair(dataOffset + data.size() + 16, uint64_t{16}));
+        }
+        EXPECT_GE(Count(row.line), 1);
+        SetRepairStorage(nullptr);
+        EXPECT_TRUE(CloseArchive(handle));
     }
 }

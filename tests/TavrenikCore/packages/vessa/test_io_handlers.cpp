@@ -227,6 +227,21 @@ TEST(IOHandlers, DamagedSectorTablesAreRefusedBeforeAnyDataIsRead)
     auto single = Open(archive, one);
     EXPECT_FALSE(Read(*single, 0, 100, &out));
     EXPECT_EQ(Tavrenik::Error::GetLastError(), ERROR_INVALID_PARAMETER);
+
+    // A single-sector file claiming 1 GiB from a few stored bytes: a partial
+    // read is refused before the sector buffer is sized by the claim.
+    const uint32_t claimed = Store(archive, Compressible(1000, 8), VSA_COMPRESSED_SCOMP, 1000);
+    entry = archive.Entry(claimed);
+    entry.fileSize = 1ull << 30;
+    archive.StoreEntry(claimed, entry);
+    auto huge = Open(archive, claimed);
+    ASSERT_TRUE(huge);
+    EXPECT_FALSE(Read(*huge, 10, 100, &out));
+    EXPECT_EQ(static_cast<const SectorReadHandler*>(huge->Get()->ioHandler)->BufferedSector(), -1);
+    bool refused = false;
+    for (const auto* e = Tavrenik::Error::GetErrorStack(); e; e = e->older)
+        refused = refused || (e->code == ERROR_FILE_NOT_USABLE && std::string(e->text).find("cannot come from") != std::string::npos);
+    EXPECT_TRUE(refused);
 }
 
 TEST(IOHandlers, CorruptSectorsAndUncheckedSectors)
