@@ -27,6 +27,11 @@ class ArchiveStore;
 class HandleHolder;
 } // namespace System_Vessa
 
+namespace Tavrenik::Vessa
+{
+class VsaErrorHandler;
+}
+
 namespace System_SFile
 {
 
@@ -182,6 +187,9 @@ struct LibraryState
     std::mutex baseLock;
     LibraryOptions options;
     LoadAndVerifyHandler repairHandler = nullptr;
+    // The error handler of archived files opened for reading (none: the
+    // plain one, which repairs nothing).
+    Tavrenik::Vessa::VsaErrorHandler* errorHandler = nullptr;
     uint32_t verify = 0;
     MismatchCallback mismatchCallback = nullptr;
     ChunkErrorHandler chunkErrorHandler = nullptr;

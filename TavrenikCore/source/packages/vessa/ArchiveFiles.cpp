@@ -5,6 +5,7 @@
 // through the archive's I/O stack; the archive serves the handlers as their
 // ArchiveStore.
 #include "vessa/ArchiveFiles.h"
+#include "vessa/ArchiveRepair.h"
 
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Error.h"
@@ -245,8 +246,9 @@ std::unique_ptr<SFile> OpenArchivedEntry(Archive* archive, const char* name, uin
          !PlausibleExpansion(entry, archive->sectorSize)))
         return nullptr;
     auto file = std::make_unique<SFile>();
+    Tavrenik::Vessa::VsaErrorHandler* errors = State().options.noRepair ? nullptr : State().errorHandler;
     file->stack = System_Vessa::OpenArchivedFile(StoreOf(archive), archive->Writable(), name, entry, blockIndex,
-                                                 openFlags, nullptr, StackOptions(archive));
+                                                 openFlags, errors, StackOptions(archive));
     if (!file->stack)
         return nullptr;
     file->name = name;
@@ -325,6 +327,10 @@ bool SFileReadFile(SFile* file, void* buffer, uint32_t count, uint32_t* read)
         ok = System_Vessa::StackRead(file->stack->Get(), buffer, static_cast<int64_t>(file->position), &amount);
         if (!ok && !State().options.noRetry)
         {
+            // With repair installed the file is first repaired in its
+            // storage, or purged and opened again from the next archive.
+            if (State().errorHandler)
+                Tavrenik::Vessa::ReopenAfterFailedRead(file);
             t_readRetry = true;
             amount = count;
             ok = System_Vessa::StackRead(file->stack->Get(), buffer, static_cast<int64_t>(file->position), &amount);

@@ -3,6 +3,7 @@
 // and the last release, the archive's own file on disk, and the joining of
 // names under a folder.
 #include "vessa/Archive.h"
+#include "vessa/ArchiveRepair.h"
 
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Error.h"
@@ -116,6 +117,8 @@ LibraryState& State()
         {
             s_state = new LibraryState;
             s_state->baseDirectory = ExecutableFolder();
+            // Damaged data is repaired on demand unless the no-repair option is set.
+            Tavrenik::Vessa::InstallRepairHandlers(s_state);
             s_stateCreated.store(true, std::memory_order_release);
         }
         else

@@ -486,7 +486,7 @@ bool SectorReadHandler::ReadFailed(void* buffer, int64_t offset, uint32_t* amoun
 {
     if (m_archive->IsStreamed())
         return false;
-    if (m_errors->HandleReadError(m_handle, buffer, offset, amount))
+    if (m_errors->HandleCachedFile(m_handle, buffer, offset, *amount))
         return true;
     Report(ERROR_INVALID_PARAMETER, String::FormatBuffer<160>("%s - fail to repair non-streamed file offset %lld amount %d",
                                                             "System_Vessa::SectorReadHandler::ReadData",

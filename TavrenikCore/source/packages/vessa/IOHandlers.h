@@ -43,6 +43,11 @@ public:
     {
         return false;
     }
+    // A sector read failed for a file outside streamed storage; true when the
+    // handler delivered the bytes itself.
+    virtual bool HandleCachedFile(System_Vessa::IOStackHandle*, void*, int64_t, uint64_t) { return false; }
+    // Hands over what the handler collected.
+    virtual bool CollectedSectors(std::vector<uint32_t>*) { return false; }
 };
 
 } // namespace Tavrenik::Vessa
