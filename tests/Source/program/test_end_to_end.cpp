@@ -134,7 +134,12 @@ public:
     // Error prompts are read, pictured and closed with Ok.
     void AnswerPrompts()
     {
-        auto* prompt = qobject_cast<Prompt*>(QApplication::activeModalWidget());
+        // Modal prompts and the progress screen's non-modal exit question.
+        Prompt* prompt = qobject_cast<Prompt*>(QApplication::activeModalWidget());
+        if (!prompt)
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* candidate = qobject_cast<Prompt*>(window); candidate && candidate->isVisible())
+                    prompt = candidate;
         if (!prompt || !prompt->isVisible() || m_answered.count(prompt))
             return;
         m_answered.insert(prompt);
