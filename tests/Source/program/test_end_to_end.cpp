@@ -282,7 +282,9 @@ TEST(EndToEnd, InstallCancelledByClosingTheWindow)
     int closes = 0;
     bool cancelled = false;
     ASSERT_TRUE(course.Run({"--game=morvek3enus", "--install", "--tomePath=" + k_tome}, [&](const Tick& tick) {
-        InstallDriver(tick, false);
+        // After the cancel the options screen comes back: closed, not accepted.
+        if (!cancelled)
+            InstallDriver(tick, false);
         auto* progress = qobject_cast<ProgressScreen*>(tick.screen);
         if (progress && progress->mode() == 1 && closes == 0 && course.Received("POST install"))
         {
