@@ -134,7 +134,12 @@ public:
     // Error prompts are read, pictured and closed with Ok.
     void AnswerPrompts()
     {
-        auto* prompt = qobject_cast<Prompt*>(QApplication::activeModalWidget());
+        // Modal prompts and the progress screen's non-modal exit question.
+        Prompt* prompt = qobject_cast<Prompt*>(QApplication::activeModalWidget());
+        if (!prompt)
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* candidate = qobject_cast<Prompt*>(window); candidate && candidate->isVisible())
+                    prompt = candidate;
         if (!prompt || !prompt->isVisible() || m_answered.count(prompt))
             return;
         m_answered.insert(prompt);
@@ -277,7 +282,9 @@ TEST(EndToEnd, InstallCancelledByClosingTheWindow)
     int closes = 0;
     bool cancelled = false;
     ASSERT_TRUE(course.Run({"--game=morvek3enus", "--install", "--tomePath=" + k_tome}, [&](const Tick& tick) {
-        InstallDriver(tick, false);
+        // After the cancel the options screen comes back: closed, not accepted.
+        if (!cancelled)
+            InstallDriver(tick, false);
         auto* progress = qobject_cast<ProgressScreen*>(tick.screen);
         if (progress && progress->mode() == 1 && closes == 0 && course.Received("POST install"))
         {
