@@ -39,6 +39,19 @@ std::string Scenario()
         "play_seconds": 1 } } })";
 }
 
+// The same with an install whose first stage takes long, so that the course
+// acts while it runs.
+std::string SlowInstallScenario()
+{
+    std::string scenario = Scenario();
+    const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
+                                 {"size": 3000, "speed": 12000} ])";
+    scenario.replace(scenario.find(fast), fast.size(),
+                     R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
+                                 {"size": 3000, "speed": 1000} ])");
+    return scenario;
+}
+
 // The agent is found through the common application data folder.
 struct AgentFolder
 {
@@ -150,14 +163,8 @@ TEST(FlowWithAgent, InstallerModeFreshInstallThenPlay)
 
 TEST(FlowWithAgent, ExitDuringAnInstallCancelsItAndStopsTheAgent)
 {
-    std::string scenario = Scenario();
     // A slow install, so that the exit comes while it runs.
-    const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
-                                 {"size": 3000, "speed": 12000} ])";
-    scenario.replace(scenario.find(fast), fast.size(),
-                     R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
-                                 {"size": 3000, "speed": 1000} ])");
-    StandInAgent agent(scenario);
+    StandInAgent agent(SlowInstallScenario());
     const std::string folder = agent.InstallRoot() + "/Morvek III";
     {
         AgentCourse course(agent);
@@ -293,16 +300,11 @@ TEST(FlowWithAgent, ALaunchConflictIsRemovedAndTheLaunchRepeated)
 
 TEST(FlowWithAgent, AnAgentThatBreaksOffMidInstallEndsInAFatalErrorAndTheExit)
 {
-    std::string scenario = Scenario();
+    std::string scenario = SlowInstallScenario();
     // From the second progress poll on, the agent drops every answer.
     scenario.insert(scenario.find(R"("products")"),
                     R"("faults": [ {"method": "GET", "path": "install/morvek3enUS", "from": 2, "count": 0,
                                     "kind": "drop"} ], )");
-    const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
-                                 {"size": 3000, "speed": 12000} ])";
-    scenario.replace(scenario.find(fast), fast.size(),
-                     R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
-                                 {"size": 3000, "speed": 1000} ])");
     StandInAgent agent(scenario);
     AgentCourse course(agent);
     ASSERT_NO_FATAL_FAILURE(BeginInstall(course, agent.InstallRoot() + "/Morvek III"));
@@ -379,13 +381,7 @@ TEST(FlowWithAgent, AnAgentThatDiesMidInstallIsReportedAndTheFlowExits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::string scenario = Scenario();
-        const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
-                                 {"size": 3000, "speed": 12000} ])";
-        scenario.replace(scenario.find(fast), fast.size(),
-                         R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
-                                 {"size": 3000, "speed": 1000} ])");
-        StandInAgent agent(scenario);
+        StandInAgent agent(SlowInstallScenario());
         AgentCourse course(agent);
         ASSERT_NO_FATAL_FAILURE(BeginInstall(course, agent.InstallRoot() + "/Morvek III"));
         ASSERT_TRUE(course.RunUntil("Installing", 10s)) << course.Fatal();
