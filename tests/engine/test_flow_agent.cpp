@@ -105,6 +105,18 @@ void BeginInstall(TestSupport::Course& course, const std::string& folder)
         {{"game", k_code}, {"target_dir", folder}, {"target_language", "\"enUS\""}, {"replace_install", "false"}});
 }
 
+// The window answers a fatal error by asking to exit: the flow reaches Exit
+// and its end (the exit's requests included) never hangs.
+void ExitAfterTheFatalError(TestSupport::Course& course)
+{
+    course.controller->RequestExit();
+    EXPECT_TRUE(course.RunUntil("Exit"));
+    const auto start = std::chrono::steady_clock::now();
+    course.controller->onFSMExit();
+    course.controller.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Backend::DrainLimit + 1s);
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -314,13 +326,7 @@ TEST(FlowWithAgent, AnAgentThatBreaksOffMidInstallEndsInAFatalErrorAndTheExit)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(course.Fatal(),
               "A communication error occurred, please restart.  If problems persist contact customer support.");
-    // The window answers a fatal error by asking to exit; the flow never hangs.
-    course.controller->RequestExit();
-    EXPECT_TRUE(course.RunUntil("Exit"));
-    const auto start = std::chrono::steady_clock::now();
-    course.controller->onFSMExit();
-    course.controller.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, Backend::DrainLimit + 1s);
+    ExitAfterTheFatalError(course);
 }
 
 namespace
@@ -417,13 +423,7 @@ TEST(FlowWithAgent, AnAgentThatDiesMidInstallIsReportedAndTheFlowExits)
             EXPECT_TRUE(cut || log.find("EngineException (4)") != std::string::npos) << log;
         }
 
-        // The window answers the fatal error by asking to exit.
-        course.controller->RequestExit();
-        EXPECT_TRUE(course.RunUntil("Exit"));
-        const auto start = std::chrono::steady_clock::now();
-        course.controller->onFSMExit();
-        course.controller.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, Backend::DrainLimit + 1s);
+        ExitAfterTheFatalError(course);
         if (c.agentRemains)
         {
             // The exit's requests reach the new agent: it is told to stop.
