@@ -401,15 +401,21 @@ bool Progress(AgentClient& client, const CommandRequest& request, ResultHolder& 
         return client.GetAndHandle(&HandleDownloadRate, base + "agent/download", request, holder, true);
     // The resource is gone: an install that finished, when the game is known.
     const long status = StatusOf(client, base + "game/" + request.uid);
-    if (status != 404 && request.op == Op::InstallProgress)
+    if (request.op != Op::InstallProgress)
+        return false;
+    if (status != 404)
     {
         if (UpdateProgressResult* result = holder.As<UpdateProgressResult>())
         {
             result->SetInstallGone(true);
             return true;
         }
+        return false;
     }
-    return false;
+    // Neither the install nor the game is known: the agent lost the install
+    // (a restarted agent after its predecessor died). Left alone, the watch
+    // would poll for ever and the flow would wait in its install for good.
+    throw EngineException(EngineError::MissingData, "Install of " + request.uid + " is not known to the agent");
 }
 
 bool Presence(AgentClient& client, const CommandRequest& request, ResultHolder& holder)

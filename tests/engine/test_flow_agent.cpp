@@ -39,6 +39,19 @@ std::string Scenario()
         "play_seconds": 1 } } })";
 }
 
+// The same with an install whose first stage takes long, so that the course
+// acts while it runs.
+std::string SlowInstallScenario()
+{
+    std::string scenario = Scenario();
+    const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
+                                 {"size": 3000, "speed": 12000} ])";
+    scenario.replace(scenario.find(fast), fast.size(),
+                     R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
+                                 {"size": 3000, "speed": 1000} ])");
+    return scenario;
+}
+
 // The agent is found through the common application data folder.
 struct AgentFolder
 {
@@ -90,6 +103,18 @@ void BeginInstall(TestSupport::Course& course, const std::string& folder)
     ASSERT_EQ(RequiredSpace(course), 6000) << course.Fatal();
     course.controller->SubmitInstallTicket(
         {{"game", k_code}, {"target_dir", folder}, {"target_language", "\"enUS\""}, {"replace_install", "false"}});
+}
+
+// The window answers a fatal error by asking to exit: the flow reaches Exit
+// and its end (the exit's requests included) never hangs.
+void ExitAfterTheFatalError(TestSupport::Course& course)
+{
+    course.controller->RequestExit();
+    EXPECT_TRUE(course.RunUntil("Exit"));
+    const auto start = std::chrono::steady_clock::now();
+    course.controller->onFSMExit();
+    course.controller.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, Backend::DrainLimit + 1s);
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& item)
@@ -150,14 +175,8 @@ TEST(FlowWithAgent, InstallerModeFreshInstallThenPlay)
 
 TEST(FlowWithAgent, ExitDuringAnInstallCancelsItAndStopsTheAgent)
 {
-    std::string scenario = Scenario();
     // A slow install, so that the exit comes while it runs.
-    const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
-                                 {"size": 3000, "speed": 12000} ])";
-    scenario.replace(scenario.find(fast), fast.size(),
-                     R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
-                                 {"size": 3000, "speed": 1000} ])");
-    StandInAgent agent(scenario);
+    StandInAgent agent(SlowInstallScenario());
     const std::string folder = agent.InstallRoot() + "/Morvek III";
     {
         AgentCourse course(agent);
@@ -293,16 +312,11 @@ TEST(FlowWithAgent, ALaunchConflictIsRemovedAndTheLaunchRepeated)
 
 TEST(FlowWithAgent, AnAgentThatBreaksOffMidInstallEndsInAFatalErrorAndTheExit)
 {
-    std::string scenario = Scenario();
+    std::string scenario = SlowInstallScenario();
     // From the second progress poll on, the agent drops every answer.
     scenario.insert(scenario.find(R"("products")"),
                     R"("faults": [ {"method": "GET", "path": "install/morvek3enUS", "from": 2, "count": 0,
                                     "kind": "drop"} ], )");
-    const std::string fast = R"("stages": [ {"size": 1000, "speed": 4000}, {"size": 2000, "speed": 8000},
-                                 {"size": 3000, "speed": 12000} ])";
-    scenario.replace(scenario.find(fast), fast.size(),
-                     R"("stages": [ {"size": 100000, "speed": 1000}, {"size": 2000, "speed": 1000},
-                                 {"size": 3000, "speed": 1000} ])");
     StandInAgent agent(scenario);
     AgentCourse course(agent);
     ASSERT_NO_FATAL_FAILURE(BeginInstall(course, agent.InstallRoot() + "/Morvek III"));
@@ -312,11 +326,108 @@ TEST(FlowWithAgent, AnAgentThatBreaksOffMidInstallEndsInAFatalErrorAndTheExit)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(course.Fatal(),
               "A communication error occurred, please restart.  If problems persist contact customer support.");
-    // The window answers a fatal error by asking to exit; the flow never hangs.
-    course.controller->RequestExit();
-    EXPECT_TRUE(course.RunUntil("Exit"));
-    const auto start = std::chrono::steady_clock::now();
-    course.controller->onFSMExit();
-    course.controller.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, Backend::DrainLimit + 1s);
+    ExitAfterTheFatalError(course);
+}
+
+namespace
+{
+
+// The running agent processes of this folder (their pids are in the
+// record's START lines).
+std::vector<pid_t> AgentProcesses(const StandInAgent& agent)
+{
+    std::vector<pid_t> pids;
+    for (const nlohmann::json& line : agent.Record())
+    {
+        if (line.value("method", "") != "START" || !line.contains("pid"))
+            continue;
+        const pid_t pid = line["pid"].get<int>();
+        std::error_code error;
+        const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (!error && exe == std::filesystem::path(agent.AgentPath()))
+            pids.push_back(pid);
+    }
+    return pids;
+}
+
+// Kills the processes at once (as a crash would) and reaps them; the
+// launcher started them, so they are this process's children.
+void Kill(const std::vector<pid_t>& pids)
+{
+    for (const pid_t pid : pids)
+    {
+        if (kill(pid, SIGKILL) == 0)
+        {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+}
+
+size_t Starts(const StandInAgent& agent)
+{
+    const auto record = agent.Record();
+    return static_cast<size_t>(std::count_if(record.begin(), record.end(), [](const nlohmann::json& line)
+                                             { return line.value("method", "") == "START"; }));
+}
+
+} // namespace
+
+// The agent process dies during the install. The launcher's reconnect starts
+// a new agent when it can: that one knows nothing of the install, which the
+// flow reports; when no agent can be started, the retries end in the same
+// report. Either way the flow reaches Exit in bounded time.
+TEST(FlowWithAgent, AnAgentThatDiesMidInstallIsReportedAndTheFlowExits)
+{
+    const struct
+    {
+        const char* name;
+        bool agentRemains; // whether a new agent can be started
+    } cases[] = {{"a new agent starts", true}, {"no agent can be started", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StandInAgent agent(SlowInstallScenario());
+        AgentCourse course(agent);
+        ASSERT_NO_FATAL_FAILURE(BeginInstall(course, agent.InstallRoot() + "/Morvek III"));
+        ASSERT_TRUE(course.RunUntil("Installing", 10s)) << course.Fatal();
+        ASSERT_EQ(Starts(agent), 1u);
+        const std::vector<pid_t> running = AgentProcesses(agent);
+        ASSERT_EQ(running.size(), 1u);
+        if (!c.agentRemains)
+            std::filesystem::remove(agent.AgentPath());
+        Kill(running);
+
+        const auto killed = std::chrono::steady_clock::now();
+        while (course.Fatal().empty() && std::chrono::steady_clock::now() - killed < 20s)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_LT(std::chrono::steady_clock::now() - killed, 15s);
+        EXPECT_EQ(course.Fatal(),
+                  "A communication error occurred, please restart.  If problems persist contact customer support.");
+        EXPECT_EQ(course.controller->GetFlowEngine()->GetCurrentStateName(), "Installing");
+        // The reconnect starts a new agent when it can; only an exchange cut
+        // by the death itself (an unknown transfer failure, which is not
+        // retried) ends the flow without one.
+        const std::string log = g_log.Since(course.mark);
+        const bool cut = log.find("EngineException (1)") != std::string::npos;
+        if (c.agentRemains && !cut)
+        {
+            EXPECT_EQ(Starts(agent), 2u) << log;
+            EXPECT_NE(log.find("EngineException (7)\nInstall of morvek3enUS is not known to the agent"),
+                      std::string::npos)
+                << log;
+        }
+        else
+        {
+            EXPECT_EQ(Starts(agent), 1u) << log;
+            EXPECT_TRUE(cut || log.find("EngineException (4)") != std::string::npos) << log;
+        }
+
+        ExitAfterTheFatalError(course);
+        if (c.agentRemains)
+        {
+            // The exit's requests reach the new agent: it is told to stop.
+            EXPECT_TRUE(Contains(agent.Requests(), "DELETE /agent"));
+        }
+    }
 }

@@ -294,7 +294,7 @@ std::vector<Row> Rows()
                     0,
                     nullptr});
     rows.push_back(
-        {"install gone, game unknown", Op::InstallProgress, {}, json::array(), "", false, 0, nullptr});
+        {"install gone, game unknown", Op::InstallProgress, {}, json::array(), "", false, EngineError::MissingData, nullptr});
 
     // Repeated cancel.
     for (auto [status, completed] : {std::pair{202, false}, {200, true}, {400, true}, {404, true}})
