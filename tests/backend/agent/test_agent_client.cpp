@@ -202,7 +202,17 @@ TEST_F(Transport, LauncherLogLineForEveryOperationButTheProgressPolls)
     };
     const size_t before = size();
     ResultHolder holder;
-    client->Perform(Request(Op::InstallProgress), holder);
+    // The scenario has no install of game1: the agent knows neither the
+    // install nor the game, which the install poll reports as code 7.
+    try
+    {
+        client->Perform(Request(Op::InstallProgress), holder);
+        ADD_FAILURE() << "an install the agent does not know must be reported";
+    }
+    catch (const EngineException& error)
+    {
+        EXPECT_EQ(error.code(), 7);
+    }
     client->Perform(Request(Op::UpdateProgress), holder);
     client->Perform(Request(Op::GetOptions), holder);
     client->Perform(Request(Op::WatchRemoval), holder); // no exchange, still a line
