@@ -3,9 +3,12 @@
 context "DriverCheck": the warnings shown before Play when the video driver or
 card falls short of the downloaded rules."""
 import os
-from xml.sax.saxutils import escape
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "toolkit"))
+from make_ts import write_ts  # noqa: E402  (the writer every area shares)
 
 SOURCES = [
     "We have detected that your video driver may be out of date which may cause performance issues when playing %1.",
@@ -123,15 +126,9 @@ for english in ("en_US", "en_GB", "en_SG"):
 
 def write(locale, texts):
     assert len(texts) == len(SOURCES), locale
-    lines = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>",
-             '<TS version="2.1" language="%s">' % locale, "<context>", "    <name>DriverCheck</name>"]
     for source, text in zip(SOURCES, texts):
         assert ("%1" in source) == ("%1" in text), (locale, source)
-        lines += ["    <message>", "        <source>%s</source>" % escape(source),
-                  "        <translation>%s</translation>" % escape(text), "    </message>"]
-    lines += ["</context>", "</TS>", ""]
-    with open(os.path.join(HERE, locale + ".ts"), "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+    write_ts(os.path.join(HERE, locale + ".ts"), locale, {"DriverCheck": list(zip(SOURCES, texts))})
 
 
 for locale, texts in sorted(TRANSLATIONS.items()):

@@ -3,9 +3,12 @@
 "Ostrane::FlowController": the errors and notices that the flow reports while it
 installs, updates and starts a game through the agent."""
 import os
-from xml.sax.saxutils import escape
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "toolkit"))
+from make_ts import write_ts  # noqa: E402  (the writer every area shares)
 
 SOURCES = [
     "Failed To Read.",
@@ -311,16 +314,10 @@ for english in ("en_US", "en_GB", "en_SG"):
 
 def write(locale, texts):
     assert len(texts) == len(SOURCES), locale
-    lines = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>",
-             '<TS version="2.1" language="%s">' % locale, "<context>", "    <name>Ostrane::FlowController</name>"]
     for source, text in zip(SOURCES, texts):
         for marker in ("%1", "%2"):
             assert (marker in source) == (marker in text), (locale, source)
-        lines += ["    <message>", "        <source>%s</source>" % escape(source),
-                  "        <translation>%s</translation>" % escape(text), "    </message>"]
-    lines += ["</context>", "</TS>", ""]
-    with open(os.path.join(HERE, locale + ".ts"), "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+    write_ts(os.path.join(HERE, locale + ".ts"), locale, {"Ostrane::FlowController": list(zip(SOURCES, texts))})
 
 
 for locale, texts in sorted(TRANSLATIONS.items()):
