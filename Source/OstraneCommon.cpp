@@ -387,6 +387,12 @@ UrlOpener SetUrlOpener(UrlOpener opener)
     return previous;
 }
 
+bool IsWebScheme(const QString& scheme)
+{
+    return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+           scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
 bool OpenUrl(const QUrl& url)
 {
     return CurrentOpener()(url);

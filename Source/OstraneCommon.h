@@ -86,6 +86,9 @@ QString MinSpecText(const QString& key);
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener SetUrlOpener(UrlOpener opener);
 bool OpenUrl(const QUrl& url);
+// True for "http" and "https" in any letter case: the only schemes an
+// address from outside may be opened with.
+bool IsWebScheme(const QString& scheme);
 
 // ---- sizes and numbers ----
 

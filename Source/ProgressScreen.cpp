@@ -45,11 +45,6 @@ ProgressScreen::SecondsClock& Clock()
     return clock;
 }
 
-bool IsWebScheme(const QString& scheme)
-{
-    return scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
-           scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-}
 
 Ostrane::Game* CurrentGame()
 {

@@ -31,8 +31,7 @@ void QZWebView::loadUrl(const QUrl& url)
 
 bool QZWebView::openExternalLink(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || !IsWebScheme(url.scheme()))
         return false;
     return OpenUrl(url);
 }

@@ -168,10 +168,7 @@ QUrl SupportAddress(const VideoDeviceInfo& outcome, const Ostrane::Game* game)
         text.pop_back();
     const auto webAddress = [](const QString& candidate) {
         const QUrl url(candidate, QUrl::StrictMode);
-        const QString scheme = url.scheme().toLower();
-        return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-                   ? url
-                   : QUrl();
+        return url.isValid() && !url.host().isEmpty() && IsWebScheme(url.scheme()) ? url : QUrl();
     };
     QUrl url = webAddress(QString::fromStdString(text));
     if (url.isEmpty() && game && game->productSpecific)
