@@ -3,7 +3,7 @@
 // actions off; preferences are sent only when changed; statistics are asked
 // for every 500 ms only while their dialog shows; the mute keys; a window
 // dropped near a screen corner comes back with a visible margin; screens go
-// into the screen area; the minimum-specification and relaunch dialogs.
+// into the screen area; the minimum-requirements and relaunch dialogs.
 #include "ScreensTestSupport.h"
 
 #include "Dialogs.h"

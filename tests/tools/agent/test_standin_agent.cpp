@@ -354,7 +354,7 @@ TEST_F(Agent, EventsImpedeOrFailTheJob)
     EXPECT_EQ(json::parse(Get("/game/game1")->body)["current_version"], 2);
     EXPECT_TRUE(fs::exists(agent->InstallRoot() + "/G/data/update2-1.dat"));
 
-    // A failure, and the minimum-specification report.
+    // A failure, and the minimum-requirements report.
     StandInAgent failing(FastScenario(R"(, "install": { "stages": [ {"size": 100, "speed": 100} ],
         "events": [ {"at": 0, "state": 1001, "error": 907, "duration": 0.3,
                      "system_requirements": {"os": "Needs a newer system"}},
