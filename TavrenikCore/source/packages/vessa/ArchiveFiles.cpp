@@ -76,10 +76,9 @@ public:
     }
     void EndAppend(const void* owner, uint64_t newEnd) override
     {
-        // A finished file gets its chunk digests behind it (the append lock
-        // still keeps the end to this writer).
-        if (m_archive->RawChunkSize() > 0 && newEnd > m_appendStart &&
-            WriteChunkDigests(m_archive, m_appendStart, newEnd - m_appendStart))
+        // Room for the file's chunk digests, which its verify handle writes
+        // behind it when it closes.
+        if (newEnd > m_appendStart)
             newEnd += ChunkDigestsSize(m_archive, newEnd - m_appendStart);
         {
             std::lock_guard<std::mutex> guard(m_archive->lock);
@@ -96,12 +95,10 @@ public:
     }
     void ReleaseReserved(uint64_t position, uint64_t reserved, uint64_t used) override
     {
-        uint64_t trailer = 0;
-        if (m_archive->RawChunkSize() > 0 && used > 0 && WriteChunkDigests(m_archive, position, used))
-            trailer = ChunkDigestsSize(m_archive, used);
+        // The room of the digests shrinks with the file.
         std::lock_guard<std::mutex> guard(m_archive->lock);
         if (m_archive->endOfData == position + reserved + ChunkDigestsSize(m_archive, reserved))
-            m_archive->endOfData = position + used + trailer;
+            m_archive->endOfData = position + used + ChunkDigestsSize(m_archive, used);
     }
     bool LoadEntry(uint32_t blockIndex, BlockEntry* entry) override
     {
@@ -377,14 +374,12 @@ bool SFileCloseFile(std::unique_ptr<SFile> file)
         return false;
     bool ok = true;
     if (file->stack)
+    {
         ok = System_Vessa::StackFlush(file->stack->Get());
-    // A whole-file writer finishes without telling the archive: its chunk
-    // digests go behind it here, in the room reserved for them.
-    BlockEntry entry;
-    if (ok && file->stack && file->writable && file->archive && file->archive->RawChunkSize() > 0 &&
-        GetBlockEntry(file->archive, file->stack->Get()->blockIndex, &entry) && !(entry.flags & VSA_COMPRESSION_MASK) &&
-        entry.dataOffset != ~0ull)
-        ok = WriteChunkDigests(file->archive, entry.dataOffset, entry.storedSize);
+        // A written file's chunk digests go behind it as its verify handle
+        // closes; a failure there fails the close.
+        ok = System_Vessa::CloseVerifyHandle(file->stack->Get()) && ok;
+    }
     else if (file->disk && file->writable)
         ok = file->disk->Flush();
     file->stack.reset();

@@ -36,10 +36,8 @@ struct SFile
 
 // Opens the archive's file on the I/O stack (at its archive offset).
 bool OpenArchiveStack(Archive* archive);
-// The per-chunk digests of a stored region: their size, and writing them
-// behind it.
+// The room of the per-chunk digests behind a stored region.
 uint64_t ChunkDigestsSize(const Archive* archive, uint64_t length);
-bool WriteChunkDigests(Archive* archive, uint64_t position, uint64_t length);
 // The handlers' view of an archive (made on first use).
 System_Vessa::ArchiveStore* StoreOf(Archive* archive);
 // The archive a stack handle of an archived file belongs to (null for

@@ -120,6 +120,12 @@ std::unique_ptr<HandleHolder> IOHandler::ReleaseThrough()
     return std::move(m_throughReference);
 }
 
+void IOHandler::Placed()
+{
+    if (m_through && m_through->md5Verify)
+        PlaceVerifyHandle(m_through, m_base);
+}
+
 void IOHandler::TransferThrough(std::unique_ptr<HandleHolder> through)
 {
     m_through = through ? through->Get() : nullptr;
@@ -222,6 +228,7 @@ bool VessaReadWriteHandler::Place()
     entry.dataOffset = position;
     m_handle->entry.dataOffset = position;
     m_base = static_cast<int64_t>(position);
+    Placed();
     return m_archive->StoreEntry(m_handle->blockIndex, m_handle->entry);
 }
 
@@ -590,8 +597,13 @@ SectorReadWriteHandler::SectorReadWriteHandler(IOStackHandle* handle, ArchiveSto
 SectorReadWriteHandler::~SectorReadWriteHandler()
 {
     // A file given up half written must not keep the archive's end locked.
+    // Its verify handle closes first: what it writes lies beyond the end
+    // handed back.
     if (m_appended && !m_finished)
+    {
+        ReleaseThrough().reset();
         m_archive->EndAppend(this, static_cast<uint64_t>(m_base));
+    }
 }
 
 void SectorReadWriteHandler::PrepareTable()
@@ -623,6 +635,7 @@ bool SectorReadWriteHandler::WriteRaw(const void* buffer, int64_t offset, uint32
         m_base = static_cast<int64_t>(end);
         m_handle->entry.dataOffset = end;
         m_appended = true;
+        Placed();
     }
     uint32_t moved = amount;
     return StackWrite(m_through, buffer, m_base + offset, &moved) && moved == amount;
@@ -807,6 +820,7 @@ bool SectorInPlaceReadWriteHandler::WriteData(const void* buffer, int64_t offset
         return false;
     m_oldStoredSize = entry.storedSize;
     m_base = static_cast<int64_t>(entry.dataOffset);
+    Placed();
     entry.fileSize = amount;
     PrepareTable();
     if (m_sectorCount < 2)
@@ -1077,10 +1091,12 @@ std::unique_ptr<HandleHolder> OpenArchivedFile(ArchiveStore* archive, bool archi
     VsaOpenRequest request{archive, archiveWritable, name, errors};
     std::unique_ptr<HandleHolder> holder = OpenHandle(GetStack(key), name, nullptr, openFlags, &entry, blockIndex,
                                                       &request);
-    // Reads of a file that carries chunk digests go through a verify handle
-    // (for a file with metadata, before its block is read).
-    if (holder && !writing && options.rawChunkSize > 0 && entry.storedSize > 0 &&
-        !AttachVerifyHandle(holder->Get(), archive, options.rawChunkSize))
+    // A file that carries chunk digests is read through a verify handle
+    // (for a file with metadata, before its block is read), and written
+    // through one that keeps its digests.
+    const bool hasData = writing ? (entry.storedSize != 0 || entry.fileSize != 0) : entry.storedSize > 0;
+    if (holder && options.rawChunkSize > 0 && hasData &&
+        !AttachVerifyHandle(holder->Get(), archive, options.rawChunkSize, openFlags))
         return nullptr;
     return holder;
 }

@@ -145,12 +145,17 @@ public:
     bool WriteEntry(const void* buffer, int64_t offset, uint32_t amount) { return WriteData(buffer, offset, amount); }
 
     int64_t BasePosition() const { return m_base; }
+    // The handle this handler transfers through.
+    IOStackHandle* Through() const { return m_through; }
     // Moves this handler's transfers onto another handle (a verify handle).
     void TransferThrough(std::unique_ptr<HandleHolder> through);
     // Gives up the handle this handler transfers through.
     std::unique_ptr<HandleHolder> ReleaseThrough();
 
 protected:
+    // The file got its place in the archive at m_base.
+    void Placed();
+
     IOStackHandle* m_handle;
     IOStackHandle* m_through;
     std::unique_ptr<HandleHolder> m_throughReference; // the last one closes the archive's file
@@ -296,8 +301,14 @@ uint32_t WriteStackKey(uint32_t openFlags, const Tavrenik::Vessa::BlockEntry& en
                        const ArchiveStackOptions& options);
 
 // Puts a verify handle (the STACK_MD5VERIFY stack, chunk digests of the
-// given chunk length) under the transfers of handle's I/O handler.
-bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength);
+// given chunk length, written along with the file when openFlags hold
+// OPEN_WRITE) under the transfers of handle's I/O handler.
+bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength, uint32_t openFlags = 0);
+// Tells a verify handle where its new file was placed in the archive.
+void PlaceVerifyHandle(IOStackHandle* verifyHandle, int64_t position);
+// Closes the verify handle under handle's I/O handler, if it has one; false
+// when the digest table of a written file could not be written.
+bool CloseVerifyHandle(IOStackHandle* handle);
 
 // Opens a file of an archive on the archive read layer: the handler comes
 // from the open flags and the entry (in place, writable, sector or whole

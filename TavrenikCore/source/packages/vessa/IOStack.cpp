@@ -240,12 +240,28 @@ HandleHolder::HandleHolder(IOStackHandle* handle) : m_handle(handle)
 
 HandleHolder::~HandleHolder()
 {
-    if (m_handle->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
+    if (m_handle)
+        Drop(m_handle);
+}
+
+bool HandleHolder::Drop(IOStackHandle* handle)
+{
+    if (handle->references.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return true;
     IOStackParms parms{};
     parms.op = IOSTACK_CLOSE;
-    Send(m_handle, &parms);
-    delete m_handle;
+    const bool ok = Send(handle, &parms);
+    delete handle;
+    return ok;
+}
+
+bool HandleHolder::Close(std::unique_ptr<HandleHolder> holder)
+{
+    if (!holder)
+        return true;
+    IOStackHandle* handle = holder->m_handle;
+    holder->m_handle = nullptr;
+    return Drop(handle);
 }
 
 std::unique_ptr<HandleHolder> HandleHolder::Share() const

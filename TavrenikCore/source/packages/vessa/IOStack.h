@@ -200,8 +200,12 @@ public:
     IOStackHandle* Get() const { return m_handle; }
     // Another holder of the same handle.
     std::unique_ptr<HandleHolder> Share() const;
+    // Releases the holder's reference now: the answer of Close when it was
+    // the last one, else true.
+    static bool Close(std::unique_ptr<HandleHolder> holder);
 
 private:
+    static bool Drop(IOStackHandle* handle);
     IOStackHandle* m_handle;
 };
 

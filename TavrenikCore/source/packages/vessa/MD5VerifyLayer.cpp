@@ -3,7 +3,9 @@
 // reads them from the archive and checks every chunk a read touches against
 // the table of per-chunk digests stored right after the file's data (the
 // last chunk over the bytes it holds). A chunk that fails goes to the verify
-// handle's error handler, at most three times, until it matches.
+// handle's error handler, at most three times, until it matches. Writes keep
+// the table up to date chunk by chunk; closing a written file puts the table
+// behind the bytes written.
 #include "vessa/IOHandlers.h"
 
 #include "Tavrenik/Sys/Debug.h"
@@ -31,20 +33,40 @@ struct MD5VerifyData
     IOStackHandle* handle = nullptr;
     std::unique_ptr<IOHandler> handler;
     std::unique_ptr<VsaErrorHandler> errors;
+    bool writeMode = false;
+    uint64_t endWritten = 0; // end of the bytes written so far
+
+    // The bytes a read may see: while writing, only those written.
+    uint64_t Extent() const { return writeMode ? endWritten : length; }
+    uint64_t ChunkStart(uint64_t index) const { return index * frequency; }
 
     bool ReadStored(void* buffer, uint64_t offset, uint64_t amount);
     bool LoadTable();
     bool ValidateBlock(uint8_t* data, uint64_t index, uint32_t length);
     bool Read(uint8_t* destination, uint64_t offset, uint32_t amount);
+
+    void BeginWriting();
+    void GrowTo(uint64_t end);
+    bool WriteRange(const uint8_t* source, uint64_t offset, uint32_t amount);
+    bool Write(const uint8_t* source, uint64_t offset, uint32_t amount);
+    bool WriteTable();
 };
 
 namespace
 {
 
+// The digest of a chunk no write has touched yet.
+constexpr uint8_t k_emptyDigest[16] = {};
+
 void Report(uint32_t code, const char* text)
 {
     Tavrenik::Error::SetLastError(code);
     Tavrenik::Error::PushError(code, text, 0);
+}
+
+uint64_t ChunkCount(uint64_t length, uint32_t frequency)
+{
+    return length == 0 ? 0 : (length - 1) / frequency + 1;
 }
 
 } // namespace
@@ -71,6 +93,8 @@ bool MD5VerifyData::LoadTable()
 bool MD5VerifyData::ValidateBlock(uint8_t* data, uint64_t index, uint32_t chunkBytes)
 {
     uint8_t* expected = table.data() + index * 16;
+    if (writeMode && std::memcmp(expected, k_emptyDigest, 16) == 0)
+        return true;
     uint8_t digest[16];
     Tavrenik::Util::MD5::Compute(digest, data, chunkBytes);
     if (std::memcmp(digest, expected, 16) == 0)
@@ -101,9 +125,10 @@ bool MD5VerifyData::Read(uint8_t* destination, uint64_t offset, uint32_t amount)
     const uint64_t end = offset + amount;
     const uint64_t first = offset / frequency;
     const uint64_t last = (end - 1) / frequency;
-    auto chunkStart = [&](uint64_t index) { return index * frequency; };
+    const uint64_t extent = Extent();
+    auto chunkStart = [&](uint64_t index) { return ChunkStart(index); };
     auto chunkBytes = [&](uint64_t index)
-    { return static_cast<uint32_t>(std::min<uint64_t>(frequency, length - chunkStart(index))); };
+    { return static_cast<uint32_t>(std::min<uint64_t>(frequency, extent - chunkStart(index))); };
     auto whole = [&](uint64_t index) { return chunkStart(index) >= offset && chunkStart(index) + chunkBytes(index) <= end; };
 
     // A partial chunk is read whole into the scratch buffer, checked, and
@@ -146,6 +171,125 @@ bool MD5VerifyData::Read(uint8_t* destination, uint64_t offset, uint32_t amount)
     return true;
 }
 
+void MD5VerifyData::BeginWriting()
+{
+    if (writeMode)
+        return;
+    // A file opened for reading and then written: nothing is written yet,
+    // so no chunk has a digest.
+    writeMode = true;
+    table.assign(count * 16, 0);
+    tableLoaded = true;
+}
+
+void MD5VerifyData::GrowTo(uint64_t end)
+{
+    if (end <= length)
+        return;
+    const size_t oldSize = table.size();
+    length = end;
+    count = ChunkCount(length, frequency);
+    const size_t newSize = count * 16;
+    TAVRENIK_ASSERT_MSG(oldSize <= newSize, "oldSize <= newSize");
+    table.resize(newSize, 0);
+    scratch.resize(static_cast<size_t>(std::min<uint64_t>(frequency, length)));
+}
+
+// Writes bytes that start at or before the end written so far.
+bool MD5VerifyData::WriteRange(const uint8_t* source, uint64_t offset, uint32_t amount)
+{
+    const uint64_t end = offset + amount;
+    GrowTo(end);
+    const uint64_t first = offset / frequency;
+    const uint64_t last = (end - 1) / frequency;
+    // After the write a chunk holds its bytes up to the larger of the two
+    // ends (within the chunk).
+    auto chunkEnd = [&](uint64_t index) { return std::min<uint64_t>(ChunkStart(index) + frequency, length); };
+    auto heldEnd = [&](uint64_t index) { return std::min(chunkEnd(index), std::max(end, endWritten)); };
+    auto whole = [&](uint64_t index) { return offset <= ChunkStart(index) && end >= heldEnd(index); };
+
+    // A chunk the write covers only in part is read back, checked, merged
+    // with the new bytes and hashed, before the write changes it.
+    struct Merged
+    {
+        uint64_t index;
+        uint8_t digest[16];
+    };
+    Merged merged[2];
+    int mergedCount = 0;
+    for (const uint64_t index : {first, last})
+    {
+        if (whole(index) || (mergedCount == 1 && merged[0].index == index))
+            continue;
+        const uint64_t start = ChunkStart(index);
+        const uint64_t held = std::min(endWritten, chunkEnd(index)) > start ? std::min(endWritten, chunkEnd(index)) - start : 0;
+        const uint64_t after = heldEnd(index);
+        if (after > length)
+            TAVRENIK_ASSERT_MSG(false, "false");
+        if (held > 0 && (!ReadStored(scratch.data(), start, held) ||
+                         !ValidateBlock(scratch.data(), index, static_cast<uint32_t>(held))))
+            return false;
+        const uint64_t from = std::max(offset, start);
+        const uint64_t to = std::min(end, chunkEnd(index));
+        std::memcpy(scratch.data() + (from - start), source + (from - offset), to - from);
+        merged[mergedCount].index = index;
+        Tavrenik::Util::MD5::Compute(merged[mergedCount].digest, scratch.data(), after - start);
+        ++mergedCount;
+    }
+    if (!handler || !handler->WriteEntry(source, static_cast<int64_t>(offset), amount))
+        return false;
+    // Whole chunks are hashed from the caller's bytes.
+    for (uint64_t index = first; index <= last; ++index)
+    {
+        if (!whole(index))
+            continue;
+        const uint64_t startOffset = ChunkStart(index);
+        const uint64_t bytes = heldEnd(index) - startOffset;
+        TAVRENIK_ASSERT_MSG((startOffset % frequency) == 0, "(startOffset % m_frequency) == 0");
+        TAVRENIK_ASSERT_MSG((startOffset + bytes) <= length, "(startOffset + length) <= m_length");
+        Tavrenik::Util::MD5::Compute(table.data() + index * 16, source + (startOffset - offset), bytes);
+    }
+    for (int i = 0; i < mergedCount; ++i)
+        std::memcpy(table.data() + merged[i].index * 16, merged[i].digest, 16);
+    endWritten = std::max(endWritten, end);
+    return true;
+}
+
+bool MD5VerifyData::Write(const uint8_t* source, uint64_t offset, uint32_t amount)
+{
+    BeginWriting();
+    if (amount == 0)
+        return true;
+    if (offset > endWritten)
+    {
+        // The gap before the offset is filled with zero chunks.
+        const std::vector<uint8_t> zeros(frequency, 0);
+        while (endWritten < offset)
+        {
+            const uint64_t boundary = ChunkStart(endWritten / frequency + 1);
+            const uint32_t piece = static_cast<uint32_t>(std::min(offset, boundary) - endWritten);
+            if (!WriteRange(zeros.data(), endWritten, piece))
+                return false;
+        }
+    }
+    return WriteRange(source, offset, amount);
+}
+
+bool MD5VerifyData::WriteTable()
+{
+    if (!writeMode || !tableLoaded || endWritten == 0 || !handler)
+        return true;
+    const uint64_t bytes = ChunkCount(endWritten, frequency) * 16;
+    constexpr uint64_t k_piece = 1 << 20;
+    for (uint64_t done = 0; done < bytes; done += k_piece)
+    {
+        const uint32_t piece = static_cast<uint32_t>(std::min(k_piece, bytes - done));
+        if (!handler->WriteEntry(table.data() + done, static_cast<int64_t>(endWritten + done), piece))
+            return false;
+    }
+    return true;
+}
+
 namespace
 {
 
@@ -162,8 +306,15 @@ bool VerifyOpen(IOStackLayer*, IOStackParms* parms)
     data->handle = handle;
     data->frequency = parms->amount;
     data->length = file->entry.storedSize != 0 ? file->entry.storedSize : file->entry.fileSize;
+    data->writeMode = (parms->openFlags & OPEN_WRITE) != 0;
+    TAVRENIK_ASSERT_MSG(data->writeMode || static_cast<int64_t>(data->length) >= 0, "m_writeMode || length >= 0");
     TAVRENIK_ASSERT_MSG(data->frequency > 0, "freq > 0");
-    data->count = data->length == 0 ? 0 : (data->length - 1) / data->frequency + 1;
+    data->count = ChunkCount(data->length, data->frequency);
+    if (data->writeMode)
+    {
+        data->table.assign(data->count * 16, 0);
+        data->tableLoaded = true;
+    }
     // The chunk length comes from the archive's header: the scratch buffer
     // never exceeds the file's own bytes.
     data->scratch.resize(static_cast<size_t>(std::min<uint64_t>(data->frequency, data->length)));
@@ -174,11 +325,13 @@ bool VerifyOpen(IOStackLayer*, IOStackParms* parms)
 bool VerifyClose(IOStackLayer*, IOStackParms* parms)
 {
     IOStackHandle* handle = parms->handle;
+    // A written file's table goes right behind the bytes written.
+    const bool ok = !handle->md5Verify || handle->md5Verify->WriteTable();
     delete handle->md5Verify;
     handle->md5Verify = nullptr;
     handle->ioHandler = nullptr;
     handle->errorHandler = nullptr;
-    return true;
+    return ok;
 }
 
 bool VerifyRead(IOStackLayer*, IOStackParms* parms)
@@ -187,18 +340,19 @@ bool VerifyRead(IOStackLayer*, IOStackParms* parms)
     if (!data)
         return false;
     const int64_t offset = parms->offset - data->position;
-    if (offset < 0 || static_cast<uint64_t>(offset) > data->length)
+    const uint64_t extent = data->Extent();
+    if (offset < 0 || static_cast<uint64_t>(offset) > extent)
     {
         Report(ERROR_INVALID_PARAMETER, String::FormatBuffer<128>("%s - offset:%lld beyond the data %llu",
                                                                   "System_Vessa::MD5VerifyData::Read",
                                                                   static_cast<long long>(offset),
-                                                                  static_cast<unsigned long long>(data->length))
+                                                                  static_cast<unsigned long long>(extent))
                                             .c_str());
         parms->amount = 0;
         return false;
     }
     // The digest table behind the data is not part of the file.
-    parms->amount = static_cast<uint32_t>(std::min<uint64_t>(parms->amount, data->length - static_cast<uint64_t>(offset)));
+    parms->amount = static_cast<uint32_t>(std::min<uint64_t>(parms->amount, extent - static_cast<uint64_t>(offset)));
     if (parms->amount == 0)
         return true;
     if (data->Read(static_cast<uint8_t*>(parms->buffer), static_cast<uint64_t>(offset), parms->amount))
@@ -216,8 +370,22 @@ bool VerifyRead(IOStackLayer*, IOStackParms* parms)
 bool VerifyGetSize(IOStackLayer*, IOStackParms* parms)
 {
     MD5VerifyData* data = parms->handle->md5Verify;
-    parms->offset = data ? static_cast<int64_t>(data->length) : 0;
+    parms->offset = data ? static_cast<int64_t>(data->Extent()) : 0;
     return data != nullptr;
+}
+
+bool VerifyWrite(IOStackLayer*, IOStackParms* parms)
+{
+    MD5VerifyData* data = parms->handle->md5Verify;
+    const int64_t offset = data ? parms->offset - data->position : -1;
+    // A new file is written only once it has its place.
+    if (!data || data->position < 0 || offset < 0 ||
+        !data->Write(static_cast<const uint8_t*>(parms->buffer), static_cast<uint64_t>(offset), parms->amount))
+    {
+        parms->amount = 0;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -225,17 +393,17 @@ bool VerifyGetSize(IOStackLayer*, IOStackParms* parms)
 extern const IOStackLayer k_md5VerifyLayer;
 const IOStackLayer k_md5VerifyLayer = {STACK_MD5VERIFY,
                                        nullptr,
-                                       {VerifyOpen, VerifyClose, VerifyRead, nullptr, nullptr, VerifyGetSize, nullptr,
+                                       {VerifyOpen, VerifyClose, VerifyRead, VerifyWrite, nullptr, VerifyGetSize, nullptr,
                                         nullptr, nullptr, nullptr}};
 
-bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength)
+bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength, uint32_t openFlags)
 {
     TAVRENIK_ASSERT_MSG(handle != nullptr, "handle");
     auto* fileHandler = static_cast<IOHandler*>(handle->ioHandler);
     if (!fileHandler || !archive)
         return false;
-    std::unique_ptr<HandleHolder> verify = OpenHandle(GetStack(STACK_MD5VERIFY), handle->name, nullptr, 0, handle,
-                                                      handle->blockIndex, nullptr, chunkLength);
+    std::unique_ptr<HandleHolder> verify = OpenHandle(GetStack(STACK_MD5VERIFY), handle->name, nullptr, openFlags,
+                                                      handle, handle->blockIndex, nullptr, chunkLength);
     if (!verify)
         return false;
     IOStackHandle* verifyHandle = verify->Get();
@@ -251,6 +419,25 @@ bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t c
     data->position = fileHandler->BasePosition();
     fileHandler->TransferThrough(std::move(verify));
     return true;
+}
+
+void PlaceVerifyHandle(IOStackHandle* verifyHandle, int64_t position)
+{
+    MD5VerifyData* data = verifyHandle ? verifyHandle->md5Verify : nullptr;
+    if (!data)
+        return;
+    data->position = position;
+    verifyHandle->entry.dataOffset = static_cast<uint64_t>(position);
+    if (data->handler)
+        data->handler->ResetPosition();
+}
+
+bool CloseVerifyHandle(IOStackHandle* handle)
+{
+    auto* handler = handle ? static_cast<IOHandler*>(handle->ioHandler) : nullptr;
+    if (!handler || !handler->Through() || !handler->Through()->md5Verify)
+        return true;
+    return HandleHolder::Close(handler->ReleaseThrough());
 }
 
 } // namespace System_Vessa
