@@ -435,3 +435,77 @@ TEST(ArchiveLayers, ChunkDigestsFollowEveryStoredFile)
     State().chunkErrorHandler = nullptr;
     State().options.noRetry = 0;
 }
+
+TEST(ArchiveLayers, WrittenFilesKeepTheirChunkDigestsWhateverThePieces)
+{
+    // Many files in one archive, raw and sector-compressed, of every size
+    // around the chunk length and written in pieces of every kind; each
+    // file's digests, right behind its stored bytes, must be those of split
+    // and md5sum after the whole archive is written.
+    ScratchFolder scratch;
+    constexpr uint32_t k_chunk = 100;
+    const std::string path = scratch.File("pieces.vsa");
+    uint32_t handle = OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_chunk, .hashCount = 64}).bytes,
+                                SFILE_ARCHIVE_WRITE_PERMISSION);
+    ASSERT_NE(handle, 0u);
+    struct File
+    {
+        std::string name;
+        std::vector<uint8_t> data;
+        uint32_t flags;
+    };
+    std::vector<File> files;
+    const uint64_t sizes[] = {0, 1, k_chunk - 1, k_chunk, k_chunk + 1, 3 * k_chunk + 7};
+    const uint32_t steps[] = {0 /* one piece */, k_chunk, 37};
+    for (const uint32_t flags : {0u, VSA_COMPRESSED_SCOMP})
+        for (const uint64_t size : sizes)
+            for (const uint32_t step : steps)
+            {
+                File file{std::to_string(flags) + "-" + std::to_string(size) + "-" + std::to_string(step) + ".bin",
+                          Bytes(size, static_cast<uint32_t>(files.size())), flags};
+                std::unique_ptr<SFile> out;
+                ASSERT_TRUE(SFileCreateFile(handle, file.name.c_str(), size, flags, &out)) << file.name;
+                const uint64_t piece = step == 0 ? std::max<uint64_t>(size, 1) : step;
+                for (uint64_t at = 0; at < size; at += piece)
+                    ASSERT_TRUE(SFileWriteFile(out.get(), file.data.data() + at,
+                                               static_cast<uint32_t>(std::min(piece, size - at))))
+                        << file.name;
+                ASSERT_TRUE(SFileCloseFile(std::move(out))) << file.name;
+                files.push_back(std::move(file));
+            }
+    ASSERT_TRUE(CloseArchive(handle));
+
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    Archive* archive = GetArchivePtr(handle, true);
+    ASSERT_TRUE(LoadTables(archive));
+    const std::vector<uint8_t> bytes = StorageTest::ReadFile(path);
+    for (const File& file : files)
+    {
+        SCOPED_TRACE(file.name);
+        const uint32_t index = SlotIndex(archive, file.name.c_str());
+        ASSERT_NE(index, SLOT_NONE);
+        const BlockEntry entry = archive->blocks[index];
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        ASSERT_TRUE(SFileLoadFile(handle, file.name.c_str(), &loaded, &size, 0, 0));
+        EXPECT_EQ(loaded, file.data);
+        if (file.data.empty())
+        {
+            EXPECT_EQ(entry.storedSize, 0u);
+            continue;
+        }
+        ASSERT_LE(entry.dataOffset + entry.storedSize, bytes.size());
+        const auto at = bytes.begin() + static_cast<long>(entry.dataOffset);
+        StorageTest::WriteFile(scratch.File("stored"), std::vector<uint8_t>(at, at + static_cast<long>(entry.storedSize)));
+        const std::string sums = Shell("cd '" + scratch.Path() + "' && rm -f piece.* && split -b " + std::to_string(k_chunk) +
+                                       " stored piece. && md5sum piece.* | cut -c1-32");
+        const uint64_t count = (entry.storedSize - 1) / k_chunk + 1;
+        ASSERT_LE(entry.dataOffset + entry.storedSize + count * 16, bytes.size());
+        std::string table;
+        for (uint64_t i = 0; i < count; ++i)
+            table += Hex(&*(at + static_cast<long>(entry.storedSize + i * 16))) + "\n";
+        EXPECT_EQ(sums, table);
+    }
+    CloseArchiveInternal(archive);
+    CloseArchive(handle);
+}
