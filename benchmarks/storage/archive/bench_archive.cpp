@@ -2,7 +2,8 @@
 // reading every file against inflating the same stored sectors with zlib
 // directly; writing the archive from a folder of files against compressing
 // the same sectors with zlib; checking the per-chunk digests of a 64 MiB
-// archive against md5sum of the same bytes.
+// archive, and writing it with its digests, against md5sum of the same
+// bytes.
 #include "vessa/ArchiveFiles.h"
 
 #include "RatioReporter.h"
@@ -201,28 +202,55 @@ void BM_ZlibCompressSameFiles(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k_total));
 }
 
-// A 64 MiB archive of raw files with a digest per 64 KiB chunk.
+// Writes a 64 MiB archive of raw files with a digest per 64 KiB chunk (kept
+// up to date by the MD5-verify layer as the files are written).
+bool WriteChunkedArchive(const std::string& archive, const std::vector<std::vector<uint8_t>>& files)
+{
+    const uint32_t handle = ArchiveTest::OpenBytes(
+        archive, ArchiveTest::BuildArchive({}, {.version = 3, .rawChunkSize = 65536, .hashCount = 4}).bytes,
+        SFILE_ARCHIVE_WRITE_PERMISSION);
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        std::unique_ptr<SFile> file;
+        if (!SFileCreateFile(handle, Name(i).c_str(), files[i].size(), 0, &file) ||
+            !SFileWriteFile(file.get(), files[i].data(), static_cast<uint32_t>(files[i].size())) ||
+            !SFileCloseFile(std::move(file)))
+            return false;
+    }
+    return CloseArchive(handle);
+}
+
+const std::vector<std::vector<uint8_t>>& ChunkedFiles()
+{
+    static const std::vector<std::vector<uint8_t>> files = []
+    {
+        std::vector<std::vector<uint8_t>> out;
+        for (size_t i = 0; i < k_files / 4; ++i)
+            out.push_back(FileData(i));
+        return out;
+    }();
+    return files;
+}
+
 const std::string& ChunkedArchivePath()
 {
     static const std::string path = [] {
         const std::string archive = Folder() + "/chunked.vsa";
-        const uint32_t handle = ArchiveTest::OpenBytes(
-            archive, ArchiveTest::BuildArchive({}, {.version = 3, .rawChunkSize = 65536, .hashCount = 4}).bytes,
-            SFILE_ARCHIVE_WRITE_PERMISSION);
-        for (size_t i = 0; i < k_files / 4; ++i)
-        {
-            const auto data = FileData(i);
-            std::unique_ptr<SFile> file;
-            if (!SFileCreateFile(handle, Name(i).c_str(), data.size(), 0, &file) ||
-                !SFileWriteFile(file.get(), data.data(), static_cast<uint32_t>(data.size())) ||
-                !SFileCloseFile(std::move(file)))
-                std::abort();
-        }
-        if (!CloseArchive(handle))
+        if (!WriteChunkedArchive(archive, ChunkedFiles()))
             std::abort();
         return archive;
     }();
     return path;
+}
+
+void BM_ChunkDigestWrite(benchmark::State& state)
+{
+    // The same files written again, each chunk hashed on its way out.
+    const auto& files = ChunkedFiles();
+    for (auto _ : state)
+        if (!WriteChunkedArchive(Folder() + "/chunked-written.vsa", files))
+            state.SkipWithError("write failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (k_total / 4)));
 }
 
 void BM_ChunkDigestCheck(benchmark::State& state)
@@ -253,6 +281,7 @@ void BM_Md5sumSameBytes(benchmark::State& state)
 
 BENCHMARK(BM_ChunkDigestCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Md5sumSameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChunkDigestWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArchiveReadEveryFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ZlibInflateSameSectors)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArchiveWriteFromFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -267,7 +296,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios({{"BM_ArchiveReadEveryFile/iterations:3", "BM_ZlibInflateSameSectors/iterations:3"},
                           {"BM_ArchiveWriteFromFolder/iterations:1", "BM_ZlibCompressSameFiles/iterations:1"},
-                          {"BM_ChunkDigestCheck/iterations:5", "BM_Md5sumSameBytes/iterations:5"}});
+                          {"BM_ChunkDigestCheck/iterations:5", "BM_Md5sumSameBytes/iterations:5"},
+                          {"BM_ChunkDigestWrite/iterations:3", "BM_Md5sumSameBytes/iterations:5"}});
     std::system(("rm -rf '" + Folder() + "'").c_str());
     return 0;
 }

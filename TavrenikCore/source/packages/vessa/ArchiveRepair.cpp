@@ -94,13 +94,6 @@ bool EndsWithWav(const std::string& name)
     return name.size() >= 4 && ::strcasecmp(name.c_str() + name.size() - 4, ".wav") == 0;
 }
 
-// The room of a file's MD5 trailer: one digest per raw chunk of its stored data.
-uint64_t TrailerSize(const Archive* archive, uint64_t storedSize)
-{
-    const uint32_t chunk = archive->RawChunkSize();
-    return chunk == 0 || storedSize == 0 ? 0 : ((storedSize - 1) / chunk + 1) * 16;
-}
-
 bool RemoveFromArchive(Archive* archive, const char* name)
 {
     return archive->Writable() && System_SFile::PrepareArchiveForWriting(archive) &&
@@ -349,7 +342,8 @@ bool RepairFile(IOStackHandle* file, void* buffer, int64_t offset, uint64_t leng
     const bool inside = archive && offset >= 0 && static_cast<uint64_t>(offset) <= entry.storedSize &&
                         length <= entry.storedSize - static_cast<uint64_t>(offset);
     if (!inside || !MarkOffsetRemote(archive, entry.dataOffset + offset, length) ||
-        !MarkOffsetRemote(archive, entry.dataOffset + entry.storedSize, TrailerSize(archive, entry.storedSize)))
+        !MarkOffsetRemote(archive, entry.dataOffset + entry.storedSize,
+                          System_SFile::ChunkDigestsSize(archive, entry.storedSize)))
     {
         Log::Printf(0, k_log, "Failed to make remote the section: offset = %lld, length = %lld\n",
                     static_cast<long long>(offset), Signed(length));

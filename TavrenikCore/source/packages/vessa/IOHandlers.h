@@ -303,7 +303,8 @@ uint32_t WriteStackKey(uint32_t openFlags, const Tavrenik::Vessa::BlockEntry& en
 // Puts a verify handle (the STACK_MD5VERIFY stack, chunk digests of the
 // given chunk length, written along with the file when openFlags hold
 // OPEN_WRITE) under the transfers of handle's I/O handler.
-bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength, uint32_t openFlags = 0);
+bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength,
+                        uint32_t openFlags = 0);
 // Tells a verify handle where its new file was placed in the archive.
 void PlaceVerifyHandle(IOStackHandle* verifyHandle, int64_t position);
 // Closes the verify handle under handle's I/O handler, if it has one; false

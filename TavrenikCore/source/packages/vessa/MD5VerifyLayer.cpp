@@ -222,7 +222,8 @@ bool MD5VerifyData::WriteRange(const uint8_t* source, uint64_t offset, uint32_t 
         if (whole(index) || (mergedCount == 1 && merged[0].index == index))
             continue;
         const uint64_t start = ChunkStart(index);
-        const uint64_t held = std::min(endWritten, chunkEnd(index)) > start ? std::min(endWritten, chunkEnd(index)) - start : 0;
+        const uint64_t held =
+            std::min(endWritten, chunkEnd(index)) > start ? std::min(endWritten, chunkEnd(index)) - start : 0;
         const uint64_t after = heldEnd(index);
         if (after > length)
             TAVRENIK_ASSERT_MSG(false, "false");
@@ -307,7 +308,8 @@ bool VerifyOpen(IOStackLayer*, IOStackParms* parms)
     data->frequency = parms->amount;
     data->length = file->entry.storedSize != 0 ? file->entry.storedSize : file->entry.fileSize;
     data->writeMode = (parms->openFlags & OPEN_WRITE) != 0;
-    TAVRENIK_ASSERT_MSG(data->writeMode || static_cast<int64_t>(data->length) >= 0, "m_writeMode || length >= 0");
+    TAVRENIK_ASSERT_MSG(data->writeMode || static_cast<int64_t>(data->length) >= 0,
+                        "m_writeMode || length >= 0");
     TAVRENIK_ASSERT_MSG(data->frequency > 0, "freq > 0");
     data->count = ChunkCount(data->length, data->frequency);
     if (data->writeMode)
@@ -343,16 +345,17 @@ bool VerifyRead(IOStackLayer*, IOStackParms* parms)
     const uint64_t extent = data->Extent();
     if (offset < 0 || static_cast<uint64_t>(offset) > extent)
     {
-        Report(ERROR_INVALID_PARAMETER, String::FormatBuffer<128>("%s - offset:%lld beyond the data %llu",
-                                                                  "System_Vessa::MD5VerifyData::Read",
-                                                                  static_cast<long long>(offset),
-                                                                  static_cast<unsigned long long>(extent))
-                                            .c_str());
+        Report(ERROR_INVALID_PARAMETER,
+               String::FormatBuffer<128>("%s - offset:%lld beyond the data %llu",
+                                         "System_Vessa::MD5VerifyData::Read", static_cast<long long>(offset),
+                                         static_cast<unsigned long long>(extent))
+                   .c_str());
         parms->amount = 0;
         return false;
     }
     // The digest table behind the data is not part of the file.
-    parms->amount = static_cast<uint32_t>(std::min<uint64_t>(parms->amount, extent - static_cast<uint64_t>(offset)));
+    parms->amount =
+        static_cast<uint32_t>(std::min<uint64_t>(parms->amount, extent - static_cast<uint64_t>(offset)));
     if (parms->amount == 0)
         return true;
     if (data->Read(static_cast<uint8_t*>(parms->buffer), static_cast<uint64_t>(offset), parms->amount))
@@ -380,7 +383,8 @@ bool VerifyWrite(IOStackLayer*, IOStackParms* parms)
     const int64_t offset = data ? parms->offset - data->position : -1;
     // A new file is written only once it has its place.
     if (!data || data->position < 0 || offset < 0 ||
-        !data->Write(static_cast<const uint8_t*>(parms->buffer), static_cast<uint64_t>(offset), parms->amount))
+        !data->Write(static_cast<const uint8_t*>(parms->buffer), static_cast<uint64_t>(offset),
+                     parms->amount))
     {
         parms->amount = 0;
         return false;
@@ -393,17 +397,19 @@ bool VerifyWrite(IOStackLayer*, IOStackParms* parms)
 extern const IOStackLayer k_md5VerifyLayer;
 const IOStackLayer k_md5VerifyLayer = {STACK_MD5VERIFY,
                                        nullptr,
-                                       {VerifyOpen, VerifyClose, VerifyRead, VerifyWrite, nullptr, VerifyGetSize, nullptr,
-                                        nullptr, nullptr, nullptr}};
+                                       {VerifyOpen, VerifyClose, VerifyRead, VerifyWrite, nullptr,
+                                        VerifyGetSize, nullptr, nullptr, nullptr, nullptr}};
 
-bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength, uint32_t openFlags)
+bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t chunkLength,
+                        uint32_t openFlags)
 {
     TAVRENIK_ASSERT_MSG(handle != nullptr, "handle");
     auto* fileHandler = static_cast<IOHandler*>(handle->ioHandler);
     if (!fileHandler || !archive)
         return false;
-    std::unique_ptr<HandleHolder> verify = OpenHandle(GetStack(STACK_MD5VERIFY), handle->name, nullptr, openFlags,
-                                                      handle, handle->blockIndex, nullptr, chunkLength);
+    std::unique_ptr<HandleHolder> verify =
+        OpenHandle(GetStack(STACK_MD5VERIFY), handle->name, nullptr, openFlags, handle, handle->blockIndex,
+                   nullptr, chunkLength);
     if (!verify)
         return false;
     IOStackHandle* verifyHandle = verify->Get();

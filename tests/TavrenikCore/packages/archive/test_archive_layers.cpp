@@ -445,8 +445,9 @@ TEST(ArchiveLayers, WrittenFilesKeepTheirChunkDigestsWhateverThePieces)
     ScratchFolder scratch;
     constexpr uint32_t k_chunk = 100;
     const std::string path = scratch.File("pieces.vsa");
-    uint32_t handle = OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_chunk, .hashCount = 64}).bytes,
-                                SFILE_ARCHIVE_WRITE_PERMISSION);
+    uint32_t handle =
+        OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_chunk, .hashCount = 64}).bytes,
+                  SFILE_ARCHIVE_WRITE_PERMISSION);
     ASSERT_NE(handle, 0u);
     struct File
     {
@@ -461,7 +462,8 @@ TEST(ArchiveLayers, WrittenFilesKeepTheirChunkDigestsWhateverThePieces)
         for (const uint64_t size : sizes)
             for (const uint32_t step : steps)
             {
-                File file{std::to_string(flags) + "-" + std::to_string(size) + "-" + std::to_string(step) + ".bin",
+                File file{std::to_string(flags) + "-" + std::to_string(size) + "-" + std::to_string(step) +
+                              ".bin",
                           Bytes(size, static_cast<uint32_t>(files.size())), flags};
                 std::unique_ptr<SFile> out;
                 ASSERT_TRUE(SFileCreateFile(handle, file.name.c_str(), size, flags, &out)) << file.name;
@@ -496,9 +498,11 @@ TEST(ArchiveLayers, WrittenFilesKeepTheirChunkDigestsWhateverThePieces)
         }
         ASSERT_LE(entry.dataOffset + entry.storedSize, bytes.size());
         const auto at = bytes.begin() + static_cast<long>(entry.dataOffset);
-        StorageTest::WriteFile(scratch.File("stored"), std::vector<uint8_t>(at, at + static_cast<long>(entry.storedSize)));
-        const std::string sums = Shell("cd '" + scratch.Path() + "' && rm -f piece.* && split -b " + std::to_string(k_chunk) +
-                                       " stored piece. && md5sum piece.* | cut -c1-32");
+        StorageTest::WriteFile(scratch.File("stored"),
+                               std::vector<uint8_t>(at, at + static_cast<long>(entry.storedSize)));
+        const std::string sums =
+            Shell("cd '" + scratch.Path() + "' && rm -f piece.* && split -b " + std::to_string(k_chunk) +
+                  " stored piece. && md5sum piece.* | cut -c1-32");
         const uint64_t count = (entry.storedSize - 1) / k_chunk + 1;
         ASSERT_LE(entry.dataOffset + entry.storedSize + count * 16, bytes.size());
         std::string table;

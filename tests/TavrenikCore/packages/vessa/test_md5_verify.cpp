@@ -260,7 +260,8 @@ TEST(MD5VerifyWrite, AShortLastChunkIsHashedOverItsBytesOnly)
     {
         uint8_t digest[16];
         const uint64_t start = index * k_chunk;
-        Tavrenik::Util::MD5::Compute(digest, model.data() + start, std::min<uint64_t>(k_chunk, model.size() - start));
+        Tavrenik::Util::MD5::Compute(digest, model.data() + start,
+                                     std::min<uint64_t>(k_chunk, model.size() - start));
         EXPECT_EQ(Hex(table + index * 16), Hex(digest)) << index;
     }
 }
@@ -357,8 +358,8 @@ TEST(MD5VerifyWrite, TheFileHandlersPlaceTheirFileUnderTheVerifyHandle)
         const uint32_t index = archive.NewEntry(data.size(), CreationFlags(c.flags, data.size()));
         ArchiveStackOptions options;
         options.rawChunkSize = k_chunk;
-        auto file = OpenArchivedFile(&archive, true, "dir/file.bin", archive.Entry(index), index, OPEN_WRITE, nullptr,
-                                     options);
+        auto file = OpenArchivedFile(&archive, true, "dir/file.bin", archive.Entry(index), index, OPEN_WRITE,
+                                     nullptr, options);
         ASSERT_TRUE(file);
         ASSERT_NE(VerifyHandleOf(*file), nullptr);
         for (const Piece& piece : Sequential(data.size(), 61))
@@ -375,7 +376,8 @@ TEST(MD5VerifyWrite, TheFileHandlersPlaceTheirFileUnderTheVerifyHandle)
                            archive.bytes.bytes.begin() + static_cast<long>(k_at + entry.storedSize));
         const uint64_t count = (entry.storedSize - 1) / k_chunk + 1;
         ASSERT_EQ(archive.bytes.bytes.size(), k_at + entry.storedSize + count * 16);
-        EXPECT_EQ(TableDigests(archive.bytes.bytes.data() + k_at + entry.storedSize, count), SplitDigests(stored));
+        EXPECT_EQ(TableDigests(archive.bytes.bytes.data() + k_at + entry.storedSize, count),
+                  SplitDigests(stored));
 
         auto reader = archive.OpenFile(index, 0);
         ASSERT_TRUE(reader);
