@@ -1,6 +1,9 @@
-// Concurrent first use: the library state and each archive's tables are
-// built once, whichever threads come first.
+// Concurrent use: the library state and each archive's tables are built
+// once, whichever threads come first; two files written at once keep their
+// chunk digests apart.
 #include "ArchiveFixture.h"
+
+#include "vessa/ArchiveFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +95,58 @@ TEST(ArchiveThreads, ConcurrentFirstLookUpsLoadTheTablesOnce)
         CloseArchive(handle);
     }
     State().options.skipAttributes = 0;
+}
+
+TEST(ArchiveThreads, TwoFilesWrittenAtOnceKeepTheirChunkDigestsApart)
+{
+    // Each sector writer holds the append lock until its file is finished;
+    // its digest table is written later, at close, into room kept behind
+    // the file, so the other writer's data never lands on it.
+    ScratchFolder scratch;
+    constexpr uint32_t k_chunk = 512;
+    const std::string path = scratch.File("threads.vsa");
+    uint32_t handle = OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_chunk, .hashCount = 4}).bytes,
+                                SFILE_ARCHIVE_WRITE_PERMISSION);
+    ASSERT_NE(handle, 0u);
+    constexpr int k_threads = 2;
+    std::vector<std::vector<uint8_t>> contents(k_threads);
+    std::unique_ptr<SFile> files[k_threads];
+    for (int t = 0; t < k_threads; ++t)
+    {
+        contents[t].resize(5 * 4096 + 77 + t);
+        for (size_t i = 0; i < contents[t].size(); ++i)
+            contents[t][i] = static_cast<uint8_t>((i % 13) * (t + 1) + (i >> 7));
+        ASSERT_TRUE(SFileCreateFile(handle, ("file" + std::to_string(t)).c_str(), contents[t].size(),
+                                    VSA_COMPRESSED_SCOMP, &files[t]));
+    }
+    bool ok[k_threads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < k_threads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                bool good = true;
+                for (size_t at = 0; good && at < contents[t].size(); at += 3001)
+                {
+                    good = SFileWriteFile(files[t].get(), contents[t].data() + at,
+                                          static_cast<uint32_t>(std::min<size_t>(3001, contents[t].size() - at)));
+                    std::this_thread::yield();
+                }
+                ok[t] = good && SFileCloseFile(std::move(files[t]));
+            });
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_TRUE(ok[0] && ok[1]);
+    ASSERT_TRUE(CloseArchive(handle));
+
+    // Reading checks every chunk against its digest.
+    ASSERT_TRUE(OpenArchive(path.c_str(), 0, 0, &handle));
+    for (int t = 0; t < k_threads; ++t)
+    {
+        std::vector<uint8_t> loaded;
+        uint64_t size = 0;
+        EXPECT_TRUE(SFileLoadFile(handle, ("file" + std::to_string(t)).c_str(), &loaded, &size, 0, 0)) << t;
+        EXPECT_EQ(loaded, contents[t]);
+    }
+    CloseArchive(handle);
 }
