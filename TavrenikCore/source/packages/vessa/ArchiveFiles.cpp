@@ -377,7 +377,8 @@ bool SFileCloseFile(std::unique_ptr<SFile> file)
     {
         ok = System_Vessa::StackFlush(file->stack->Get());
         // A written file's chunk digests go behind it as its verify handle
-        // closes; a failure there fails the close.
+        // closes (its writer closes it when it finishes the file); a failure
+        // there fails the close.
         ok = System_Vessa::CloseVerifyHandle(file->stack->Get()) && ok;
     }
     else if (file->disk && file->writable)

@@ -120,6 +120,19 @@ std::unique_ptr<HandleHolder> IOHandler::ReleaseThrough()
     return std::move(m_throughReference);
 }
 
+bool IOHandler::CloseVerifyHandle()
+{
+    if (!m_through || !m_through->md5Verify)
+        return true;
+    return HandleHolder::Close(ReleaseThrough());
+}
+
+bool CloseVerifyHandle(IOStackHandle* handle)
+{
+    auto* handler = handle ? static_cast<IOHandler*>(handle->ioHandler) : nullptr;
+    return !handler || handler->CloseVerifyHandle();
+}
+
 void IOHandler::Placed()
 {
     if (m_through && m_through->md5Verify)
@@ -236,7 +249,9 @@ bool VessaReadWriteHandler::Finish()
 {
     m_handle->entry.storedSize = m_handle->entry.fileSize;
     m_handle->entry.flags |= VSA_FILE_EXISTS;
-    return m_archive->StoreEntry(m_handle->blockIndex, m_handle->entry);
+    // The finished file's digest table goes behind it now.
+    const bool digests = CloseVerifyHandle();
+    return m_archive->StoreEntry(m_handle->blockIndex, m_handle->entry) && digests;
 }
 
 bool VessaReadWriteHandler::WriteData(const void* buffer, int64_t offset, uint32_t amount)
@@ -597,11 +612,10 @@ SectorReadWriteHandler::SectorReadWriteHandler(IOStackHandle* handle, ArchiveSto
 SectorReadWriteHandler::~SectorReadWriteHandler()
 {
     // A file given up half written must not keep the archive's end locked.
-    // Its verify handle closes first: what it writes lies beyond the end
-    // handed back.
+    // Its verify handle closes first, while the end is still this writer's.
     if (m_appended && !m_finished)
     {
-        ReleaseThrough().reset();
+        CloseVerifyHandle();
         m_archive->EndAppend(this, static_cast<uint64_t>(m_base));
     }
 }
@@ -756,9 +770,12 @@ bool SectorReadWriteHandler::FinishWrite()
         entry.dataOffset = 0;
     const bool stored = m_archive->StoreEntry(m_handle->blockIndex, entry);
     m_finished = true;
+    // The digest table goes behind the file while the archive's end is
+    // still this writer's (the end handed back leaves room for it).
+    const bool digests = CloseVerifyHandle();
     if (m_appended)
         m_archive->EndAppend(this, static_cast<uint64_t>(m_base) + entry.storedSize);
-    return stored;
+    return stored && digests;
 }
 
 bool SectorReadWriteHandler::Flush()

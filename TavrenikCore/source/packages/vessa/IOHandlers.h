@@ -151,6 +151,10 @@ public:
     void TransferThrough(std::unique_ptr<HandleHolder> through);
     // Gives up the handle this handler transfers through.
     std::unique_ptr<HandleHolder> ReleaseThrough();
+    // Closes the verify handle this handler transfers through, if any (a
+    // written file's digest table goes behind it then); false when that
+    // table could not be written.
+    bool CloseVerifyHandle();
 
 protected:
     // The file got its place in the archive at m_base.
@@ -307,8 +311,7 @@ bool AttachVerifyHandle(IOStackHandle* handle, ArchiveStore* archive, uint32_t c
                         uint32_t openFlags = 0);
 // Tells a verify handle where its new file was placed in the archive.
 void PlaceVerifyHandle(IOStackHandle* verifyHandle, int64_t position);
-// Closes the verify handle under handle's I/O handler, if it has one; false
-// when the digest table of a written file could not be written.
+// The same for the I/O handler of handle (true when it has none).
 bool CloseVerifyHandle(IOStackHandle* handle);
 
 // Opens a file of an archive on the archive read layer: the handler comes

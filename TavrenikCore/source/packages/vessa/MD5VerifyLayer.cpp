@@ -438,12 +438,4 @@ void PlaceVerifyHandle(IOStackHandle* verifyHandle, int64_t position)
         data->handler->ResetPosition();
 }
 
-bool CloseVerifyHandle(IOStackHandle* handle)
-{
-    auto* handler = handle ? static_cast<IOHandler*>(handle->ioHandler) : nullptr;
-    if (!handler || !handler->Through() || !handler->Through()->md5Verify)
-        return true;
-    return HandleHolder::Close(handler->ReleaseThrough());
-}
-
 } // namespace System_Vessa

@@ -344,7 +344,8 @@ TEST(MD5VerifyWrite, AChunkDamagedBetweenWritesFailsTheWriteThatMergesIntoIt)
 TEST(MD5VerifyWrite, TheFileHandlersPlaceTheirFileUnderTheVerifyHandle)
 {
     // A new file has no place until its first write: both writers tell the
-    // verify handle where it went, and the table follows the stored bytes.
+    // verify handle where it went, and the table follows the stored bytes as
+    // soon as the file is finished.
     struct Case
     {
         const char* name;
@@ -368,8 +369,9 @@ TEST(MD5VerifyWrite, TheFileHandlersPlaceTheirFileUnderTheVerifyHandle)
             ASSERT_TRUE(StackWrite(file->Get(), data.data() + piece.offset, 0, &amount));
         }
         ASSERT_TRUE(StackFlush(file->Get()));
-        EXPECT_TRUE(CloseVerifyHandle(file->Get()));
-        file.reset();
+        // The finished file's verify handle is closed (its table written)
+        // before the file itself is.
+        EXPECT_EQ(VerifyHandleOf(*file), nullptr);
         const BlockEntry entry = archive.Entry(index);
         ASSERT_EQ(entry.dataOffset, k_at);
         const Bytes stored(archive.bytes.bytes.begin() + k_at,
