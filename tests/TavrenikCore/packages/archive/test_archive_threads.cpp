@@ -105,8 +105,9 @@ TEST(ArchiveThreads, TwoFilesWrittenAtOnceKeepTheirChunkDigestsApart)
     ScratchFolder scratch;
     constexpr uint32_t k_chunk = 512;
     const std::string path = scratch.File("threads.vsa");
-    uint32_t handle = OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_chunk, .hashCount = 4}).bytes,
-                                SFILE_ARCHIVE_WRITE_PERMISSION);
+    uint32_t handle =
+        OpenBytes(path, BuildArchive({}, {.version = 3, .rawChunkSize = k_chunk, .hashCount = 4}).bytes,
+                  SFILE_ARCHIVE_WRITE_PERMISSION);
     ASSERT_NE(handle, 0u);
     constexpr int k_threads = 2;
     std::vector<std::vector<uint8_t>> contents(k_threads);
@@ -128,8 +129,9 @@ TEST(ArchiveThreads, TwoFilesWrittenAtOnceKeepTheirChunkDigestsApart)
                 bool good = true;
                 for (size_t at = 0; good && at < contents[t].size(); at += 3001)
                 {
-                    good = SFileWriteFile(files[t].get(), contents[t].data() + at,
-                                          static_cast<uint32_t>(std::min<size_t>(3001, contents[t].size() - at)));
+                    good = SFileWriteFile(
+                        files[t].get(), contents[t].data() + at,
+                        static_cast<uint32_t>(std::min<size_t>(3001, contents[t].size() - at)));
                     std::this_thread::yield();
                 }
                 ok[t] = good && SFileCloseFile(std::move(files[t]));
