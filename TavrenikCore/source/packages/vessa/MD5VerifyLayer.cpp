@@ -364,8 +364,10 @@ bool VerifyRead(IOStackLayer*, IOStackParms* parms)
                                                          "System_Vessa::MD5VerifyData::ValidateRead",
                                                          static_cast<int>(parms->amount), static_cast<long long>(offset))
                                    .c_str());
-    // Read again next time: the table may have been what was damaged.
-    data->tableLoaded = false;
+    // Read again next time: the table may have been what was damaged. A
+    // table being written lives only here.
+    if (!data->writeMode)
+        data->tableLoaded = false;
     parms->amount = 0;
     return false;
 }

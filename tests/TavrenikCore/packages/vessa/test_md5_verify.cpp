@@ -334,8 +334,17 @@ TEST(MD5VerifyWrite, AChunkDamagedBetweenWritesFailsTheWriteThatMergesIntoIt)
     // Continuing the second chunk reads it back, and its check fails.
     EXPECT_FALSE(WriteAt(verify, data.data() + 150, 150, 10));
     EXPECT_EQ(archive.errors.calls, 1);
-    // Mended, the write goes on.
+    // So does a read of it; the table written so far is kept.
+    uint8_t bytes[50];
+    uint32_t amount = sizeof(bytes);
+    EXPECT_FALSE(StackRead(verify, bytes, k_at + 100, &amount));
+    EXPECT_EQ(archive.errors.calls, 2);
+    // Mended, it reads, and the write goes on.
     archive.bytes.bytes[k_at + 120] ^= 0x01;
+    amount = sizeof(bytes);
+    ASSERT_TRUE(StackRead(verify, bytes, k_at + 100, &amount));
+    EXPECT_EQ(amount, sizeof(bytes));
+    EXPECT_EQ(std::memcmp(bytes, data.data() + 100, sizeof(bytes)), 0);
     EXPECT_TRUE(WriteAt(verify, data.data() + 150, 150, 150));
     EXPECT_TRUE(HandleHolder::Close(std::move(file)));
     EXPECT_EQ(TableDigests(archive.bytes.bytes.data() + k_at + 300, 3), SplitDigests(data));
