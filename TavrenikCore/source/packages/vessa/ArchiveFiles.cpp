@@ -9,11 +9,8 @@
 
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Error.h"
+#include "Tavrenik/Sys/File.h"
 #include "Tavrenik/Sys/String.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -149,8 +146,9 @@ std::unique_ptr<SFile> CreateOnDisk(const char* path, uint64_t size)
         Report(ERROR_INVALID_PARAMETER, "SFileCreateFile - SFILE_ERROR_INVALID_PARAMETER");
         return nullptr;
     }
-    for (size_t slash = full.find('/', 1); slash != std::string::npos; slash = full.find('/', slash + 1))
-        ::mkdir(full.substr(0, slash).c_str(), 0755);
+    const size_t slash = full.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        Tavrenik::File::MakeDirectory(full.substr(0, slash).c_str(), true);
     auto file = std::make_unique<SFile>();
     file->disk = OpenDiskFile(full.c_str(), true, true);
     if (!file->disk)

@@ -7,8 +7,7 @@
 #include "vessa/ArchiveFiles.h"
 
 #include "Tavrenik/Sys/Error.h"
-
-#include <sys/stat.h>
+#include "Tavrenik/Sys/File.h"
 
 #include <cstring>
 
@@ -59,13 +58,14 @@ bool OpenArchive(const char* path, uint64_t archiveOffset, uint32_t flags, uint3
     *handle = 0;
     if (path == nullptr || *path == 0 || std::strlen(path) >= 260)
         return Fail(ERROR_INVALID_PARAMETER, "SFileOpenArchive - invalid path");
-    struct stat info;
-    if (::stat(path, &info) != 0)
+    // Asked of the core file stack: a streamed archive need not be on disk.
+    const uint32_t type = Tavrenik::File::GetFileType(path);
+    if (type == Tavrenik::File::TYPE_NONE)
         return Fail(ERROR_NOT_FOUND, "SFileOpenArchive - no such file");
     auto archive = std::make_unique<Archive>();
     archive->path = path;
     archive->openFlags = flags;
-    if (S_ISDIR(info.st_mode))
+    if (type == Tavrenik::File::TYPE_DIRECTORY)
     {
         archive->folder = path;
         archive->hashTable = EmptyHashTable(1);
@@ -89,7 +89,7 @@ bool OpenArchive(const char* path, uint64_t archiveOffset, uint32_t flags, uint3
 
     static constexpr uint8_t k_zeroMagic[4] = {};
     const std::string backup = archive->path + ".writeCacheBackup";
-    if (std::memcmp(bytes, k_zeroMagic, 4) == 0 && ::stat(backup.c_str(), &info) == 0)
+    if (std::memcmp(bytes, k_zeroMagic, 4) == 0 && Tavrenik::File::IsFile(backup.c_str()))
     {
         // An earlier rewrite did not finish: put header and tail back.
         std::unique_ptr<ArchiveIO> repair = writable ? nullptr : OpenDiskFile(path, true);

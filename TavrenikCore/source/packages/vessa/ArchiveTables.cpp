@@ -5,9 +5,8 @@
 
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Error.h"
+#include "Tavrenik/Sys/File.h"
 #include "Tavrenik/Util/MD5.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -235,9 +234,7 @@ int FindFileInArchive(Archive* archive, const char* path, const uint8_t* md5, ui
     if (!archive->folder.empty())
     {
         std::string onDisk;
-        struct stat info;
-        return JoinUnder(archive->folder, name.c_str(), &onDisk) && ::stat(onDisk.c_str(), &info) == 0 &&
-                       S_ISREG(info.st_mode)
+        return JoinUnder(archive->folder, name.c_str(), &onDisk) && Tavrenik::File::IsFile(onDisk.c_str())
                    ? FIND_IN_FOLDER
                    : FIND_NONE;
     }
@@ -298,8 +295,7 @@ int FindFileInArchives(uint32_t handle, const char* path, const uint8_t* md5, ui
         }
         else
             joined = FullDiskPath(path, &onDisk);
-        struct stat info;
-        if (joined && ::stat(onDisk.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (joined && Tavrenik::File::IsFile(onDisk.c_str()))
             return FIND_ON_DISK_FILE;
     }
     if (flags & FIND_DISK_ONLY)
