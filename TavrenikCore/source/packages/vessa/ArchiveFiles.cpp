@@ -273,7 +273,13 @@ int SFileOpenFileEx(uint32_t archiveHandle, const char* filename, const uint8_t*
     uint32_t error = ERROR_NOT_FOUND;
     if (found == FIND_IN_ARCHIVE)
     {
-        *filehandle = OpenArchivedEntry(holder, filename, index, 0);
+        // A view's file is named as its base archive holds it, so that
+        // repairs find it there.
+        std::string stored = filename;
+        if (owner != holder->handle)
+            if (ArchiveRef asked(owner); asked)
+                stored = asked->innerPrefix + filename;
+        *filehandle = OpenArchivedEntry(holder, stored.c_str(), index, 0);
         if (*filehandle)
         {
             if (owner != holder->handle)
@@ -515,6 +521,11 @@ bool SFileCreateFile(uint32_t archiveHandle, const char* path, uint64_t fileSize
     if (!reference)
         return false;
     Archive* archive = reference.Get();
+    if (!archive->innerPrefix.empty() && EscapesInnerPrefix(path))
+    {
+        Report(ERROR_INVALID_PARAMETER, "SFileCreateFile - SFILE_ERROR_INVALID_PARAMETER");
+        return false;
+    }
     const std::string prefixed = archive->innerPrefix + path;
     ArchiveRef base;
     if (archive->baseArchive != 0)

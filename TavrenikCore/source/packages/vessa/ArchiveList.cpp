@@ -229,12 +229,16 @@ bool CloseArchiveInternal(Archive* archive)
         result = callback(archive);
     }
     state.registry.erase(archive->handle);
+    // A view holds its base archive by an internal reference.
+    Archive* base = archive->baseArchive != 0 ? GetArchivePtr(archive->baseArchive, false) : nullptr;
     guard.unlock();
     // The backup goes only when the changes are on disk; otherwise the next
     // open restores the archive from it.
     if (!archive->backupPath.empty() && archive->changesWritten)
         Tavrenik::File::Delete(archive->backupPath.c_str());
     delete archive;
+    if (base && !CloseArchiveInternal(base))
+        result = false;
     return result;
 }
 

@@ -228,6 +228,9 @@ int FindFileInArchive(Archive* archive, const char* path, const uint8_t* md5, ui
     *blockIndex = SLOT_NONE;
     if (!(flags & FIND_UNREFERENCED) && (archive->externalRefs.load() == 0 || archive->closing.load() > 0))
         return FIND_NONE;
+    // A view of a subtree looks up nothing outside it.
+    if (!archive->innerPrefix.empty() && EscapesInnerPrefix(path))
+        return FIND_NONE;
     std::string name = archive->innerPrefix + path;
     if (name.size() >= 259)
         return FIND_NONE;

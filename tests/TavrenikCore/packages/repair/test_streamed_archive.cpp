@@ -127,8 +127,9 @@ protected:
         return count;
     }
 
-    // Reads every file through the archive, then waits until the partial
-    // file holds all of the archive, and closes it.
+    // Reads every file through the archive, waits until the partial file
+    // holds all of the archive, closes it, and waits until the storage has
+    // let the partial file go.
     void FetchEverything()
     {
         uint32_t handle = 0;
@@ -153,6 +154,11 @@ protected:
         CloseArchiveInternal(archive);
         ASSERT_TRUE(CloseArchive(handle));
         ASSERT_EQ(Storage::OpenStreamedRecordCount(), 0u);
+        // Queued chunk writes keep the unit (and its partial file) until the
+        // storage's worker has written them.
+        for (int i = 0; i < 500 && Storage::IsPathStreamed(Streamed().c_str()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(Storage::IsPathStreamed(Streamed().c_str()));
     }
 
     // Flips a byte of the local copy (the partial file keeps the data at its
@@ -200,7 +206,7 @@ TEST_F(StreamedArchiveTest, AnArchiveOnlyTheManifestNamesOpensAndReads)
     EXPECT_FALSE(SFileLoadFile(handle, "data\\none.bin", &loaded, &size, 0, 0));
     EXPECT_TRUE(std::filesystem::exists(Streamed())) << "the local partial file";
     ASSERT_TRUE(CloseArchive(handle));
-    EXPECT_FALSE(Storage::IsPathStreamed(Streamed().c_str()));
+    EXPECT_EQ(Storage::OpenStreamedRecordCount(), 0u) << "both of the archive's opens closed the streamed file";
     EXPECT_EQ(Count("Detected"), 0) << "nothing needed repair";
 }
 
@@ -249,6 +255,9 @@ TEST_F(StreamedArchiveTest, ADamagedTableIsFetchedAgainFromTheServer)
         ASSERT_TRUE(CloseArchive(handle));
         if (row.found)
         {
+            // The storage's worker writes fetched chunks to the partial file.
+            for (int i = 0; i < 500 && StorageTest::ReadFile(Streamed())[hashPos + 3] != served[hashPos + 3]; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_EQ(StorageTest::ReadFile(Streamed())[hashPos + 3], served[hashPos + 3])
                 << "the fetched bytes replaced the damaged ones locally";
         }
