@@ -6,6 +6,7 @@
 // ArchiveIO, so that tests can put a failing file in its place.
 #pragma once
 
+#include "Tavrenik/Storage/SFile.h"
 #include "vessa/ExtendedTables.h"
 #include "vessa/VessaFormat.h"
 
@@ -50,24 +51,6 @@ public:
 
 // A file on disk through the core file stack; null when it cannot be opened.
 std::unique_ptr<ArchiveIO> OpenDiskFile(const char* path, bool writable, bool create = false);
-
-using Tavrenik::Vessa::SFILE_ARCHIVE_CHECK_MD5_VALUES;
-using Tavrenik::Vessa::SFILE_ARCHIVE_EXTENDED_TABLES;
-using Tavrenik::Vessa::SFILE_ARCHIVE_WRITE_PERMISSION;
-
-// Open flags of an archive (besides the three of ExtendedTables.h).
-inline constexpr uint32_t SFILE_ARCHIVE_KEEP_MD5 = 0x40;
-inline constexpr uint32_t SFILE_ARCHIVE_KEEP_CRC = 0x80;
-inline constexpr uint32_t SFILE_ARCHIVE_KEEP_TIME = 0x100;
-inline constexpr uint32_t SFILE_ARCHIVE_KEEP_DELTA = 0x1000;
-inline constexpr uint32_t SFILE_ARCHIVE_RAW_DELTA = 0x2000;
-
-// Flags of the look-ups.
-inline constexpr uint32_t FIND_ON_DISK = 0x1;
-inline constexpr uint32_t FIND_UNDER_BASE = 0x2;
-inline constexpr uint32_t FIND_DISK_ONLY = 0x8;
-inline constexpr uint32_t FIND_UNREFERENCED = 0x10;
-inline constexpr uint32_t FIND_FROM_ARCHIVE = 0x1000;
 
 // Results of the look-ups.
 enum FindResult : int
@@ -299,8 +282,11 @@ void CorrectAllocation(Archive* archive, uint64_t position, uint64_t allocated, 
 // Restores an archive from its write-cache backup (magic found zeroed).
 bool RestoreWriteCacheBackup(ArchiveIO* file, const std::string& backupPath, uint64_t archiveOffset);
 
-// Opens an archive: offset of the archive in its file, open flags.
-bool OpenArchive(const char* path, uint64_t archiveOffset, uint32_t flags, uint32_t* handle);
-bool CloseArchive(uint32_t handle);
+// An inner prefix as archives keep it: '\\' separators and one at the end;
+// false for an empty, absolute or ".." prefix, or one that does not fit.
+bool NormaliseInnerPrefix(const char* text, std::string* out);
+// A name that an inner prefix cannot confine: absolute, or with a ".."
+// component.
+bool EscapesInnerPrefix(const char* name);
 
 } // namespace System_SFile

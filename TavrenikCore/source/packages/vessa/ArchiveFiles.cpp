@@ -9,11 +9,8 @@
 
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Error.h"
+#include "Tavrenik/Sys/File.h"
 #include "Tavrenik/Sys/String.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -146,8 +143,9 @@ std::unique_ptr<SFile> CreateOnDisk(const char* path, uint64_t size)
         Report(ERROR_INVALID_PARAMETER, "SFileCreateFile - SFILE_ERROR_INVALID_PARAMETER");
         return nullptr;
     }
-    for (size_t slash = full.find('/', 1); slash != std::string::npos; slash = full.find('/', slash + 1))
-        ::mkdir(full.substr(0, slash).c_str(), 0755);
+    const size_t slash = full.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        Tavrenik::File::MakeDirectory(full.substr(0, slash).c_str(), true);
     auto file = std::make_unique<SFile>();
     file->disk = OpenDiskFile(full.c_str(), true, true);
     if (!file->disk)
@@ -272,7 +270,13 @@ int SFileOpenFileEx(uint32_t archiveHandle, const char* filename, const uint8_t*
     uint32_t error = ERROR_NOT_FOUND;
     if (found == FIND_IN_ARCHIVE)
     {
-        *filehandle = OpenArchivedEntry(holder, filename, index, 0);
+        // A view's file is named as its base archive holds it, so that
+        // repairs find it there.
+        std::string stored = filename;
+        if (owner != holder->handle)
+            if (ArchiveRef asked(owner); asked)
+                stored = asked->innerPrefix + filename;
+        *filehandle = OpenArchivedEntry(holder, stored.c_str(), index, 0);
         if (*filehandle)
         {
             if (owner != holder->handle)
@@ -513,6 +517,11 @@ bool SFileCreateFile(uint32_t archiveHandle, const char* path, uint64_t fileSize
     if (!reference)
         return false;
     Archive* archive = reference.Get();
+    if (!archive->innerPrefix.empty() && EscapesInnerPrefix(path))
+    {
+        Report(ERROR_INVALID_PARAMETER, "SFileCreateFile - SFILE_ERROR_INVALID_PARAMETER");
+        return false;
+    }
     const std::string prefixed = archive->innerPrefix + path;
     ArchiveRef base;
     if (archive->baseArchive != 0)

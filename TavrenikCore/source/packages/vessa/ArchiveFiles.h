@@ -15,7 +15,8 @@ namespace System_SFile
 // The calling thread retries a failed read while this is set.
 extern thread_local bool t_readRetry;
 
-// An open file: inside an archive through its I/O stack, or on disk.
+// An open file (declared in the public header): inside an archive through
+// its I/O stack, or on disk.
 struct SFile
 {
     SFile() = default;
@@ -48,21 +49,10 @@ void RecordCheckedFile(const char* name, const uint8_t* md5);
 // Opens a block entry of an archive on its I/O stack.
 std::unique_ptr<SFile> OpenArchivedEntry(Archive* archive, const char* name, uint32_t blockIndex, uint32_t openFlags);
 
-// 0 failed, 1 opened inside an archive, 2 opened from disk. md5 may be
-// null (any).
-int SFileOpenFileEx(uint32_t archiveHandle, const char* filename, const uint8_t* md5, uint32_t flags,
-                    std::unique_ptr<SFile>* filehandle);
-bool SFileReadFile(SFile* file, void* buffer, uint32_t count, uint32_t* read);
-bool SFileWriteFile(SFile* file, const void* data, uint32_t count);
-// Flushes and closes; the result is the flush's.
-bool SFileCloseFile(std::unique_ptr<SFile> file);
-// Loads a whole file into buffer with zeros zero bytes behind its data.
-bool SFileLoadFile(uint32_t archiveHandle, const char* name, std::vector<uint8_t>* buffer, uint64_t* size,
-                   uint32_t zeros, uint32_t flags);
-bool SFileCreateFile(uint32_t archiveHandle, const char* path, uint64_t fileSize, uint32_t flags,
-                     std::unique_ptr<SFile>* outFile);
+// The entry points (SFileOpenFileEx, SFileReadFile, ...) are declared in
+// the library's public header, Tavrenik/Storage/SFile.h.
+
 bool CreateFileInArchive(Archive* archive, const char* path, uint64_t fileSize, uint32_t flags,
                          std::unique_ptr<SFile>* outFile);
-bool SFileRemoveFile(uint32_t archiveHandle, const char* name);
 
 } // namespace System_SFile

@@ -1,7 +1,8 @@
 // The archive library's process-wide state and list of open archives:
 // creation on first use, the registry and its lock, internal references
 // and the last release, the archive's own file on disk, and the joining of
-// names under a folder.
+// names under a folder. The archive's own file, its backup and the files of
+// folder archives are reached through the core file stack.
 #include "vessa/Archive.h"
 #include "vessa/ArchiveRepair.h"
 
@@ -11,10 +12,9 @@
 #include "Tavrenik/Sys/String.h"
 #include "Tavrenik/Sys/Using.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Tavrenik/Sys/File.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -44,11 +44,16 @@ std::string ExecutableFolder()
     return folder.substr(0, slash + 1);
 }
 
-class PosixArchiveFile final : public ArchiveIO
+// A file opened on the core file stack, so that whatever layers the stack
+// carries (the streaming layer among them) serve the archive's header and
+// tables as they serve its files.
+class StackArchiveFile final : public ArchiveIO
 {
 public:
-    explicit PosixArchiveFile(int fd) : m_fd(fd) {}
-    ~PosixArchiveFile() override { ::close(m_fd); }
+    explicit StackArchiveFile(Tavrenik::File::StreamRecord* file) : m_file(file) {}
+    ~StackArchiveFile() override { Tavrenik::File::Close(m_file); }
+    StackArchiveFile(const StackArchiveFile&) = delete;
+    StackArchiveFile& operator=(const StackArchiveFile&) = delete;
 
     bool ReadAt(uint64_t position, void* buffer, size_t size) override
     {
@@ -57,10 +62,11 @@ public:
         {
             if (position > static_cast<uint64_t>(INT64_MAX))
                 return false;
-            const ssize_t got = ::pread(m_fd, at, size, static_cast<off_t>(position));
-            if (got <= 0)
+            uint32_t amount = static_cast<uint32_t>(std::min<size_t>(size, k_piece));
+            // The end of the file answers true with nothing read: short.
+            if (!Tavrenik::File::ReadAt(m_file, at, static_cast<int64_t>(position), &amount, 0) || amount == 0)
                 return false;
-            at += got, position += static_cast<uint64_t>(got), size -= static_cast<size_t>(got);
+            at += amount, position += amount, size -= amount;
         }
         return true;
     }
@@ -71,42 +77,55 @@ public:
         {
             if (position > static_cast<uint64_t>(INT64_MAX))
                 return false;
-            const ssize_t put = ::pwrite(m_fd, at, size, static_cast<off_t>(position));
-            if (put <= 0)
+            uint32_t amount = static_cast<uint32_t>(std::min<size_t>(size, k_piece));
+            if (!Tavrenik::File::WriteAt(m_file, at, static_cast<int64_t>(position), &amount, 0) || amount == 0)
                 return false;
-            at += put, position += static_cast<uint64_t>(put), size -= static_cast<size_t>(put);
+            at += amount, position += amount, size -= amount;
         }
         return true;
     }
-    bool Flush() override { return ::fsync(m_fd) == 0; }
+    bool Flush() override
+    {
+        Tavrenik::File::FileParms request{};
+        request.op = Tavrenik::File::OP_FLUSH;
+        request.file = m_file;
+        return Tavrenik::File::Request(&request);
+    }
     bool SetSize(uint64_t size) override
     {
-        return size <= static_cast<uint64_t>(INT64_MAX) && ::ftruncate(m_fd, static_cast<off_t>(size)) == 0;
+        return size <= static_cast<uint64_t>(INT64_MAX) &&
+               Tavrenik::File::SetEndOfFile(m_file, static_cast<int64_t>(size));
     }
     uint64_t Size() override
     {
-        struct stat info;
-        return ::fstat(m_fd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+        Tavrenik::File::FileInfo info{};
+        return Tavrenik::File::GetStreamFileInfo(m_file, &info) ? info.size : 0;
     }
 
 private:
-    int m_fd;
+    static constexpr size_t k_piece = size_t{1} << 30; // one request moves at most this much
+    Tavrenik::File::StreamRecord* m_file;
 };
 
 } // namespace
 
 std::unique_ptr<ArchiveIO> OpenDiskFile(const char* path, bool writable, bool create)
 {
-    const int fd = ::open(path, (writable ? O_RDWR : O_RDONLY) | (create ? O_CREAT | O_TRUNC : 0) | O_CLOEXEC, 0644);
-    if (fd < 0)
+    namespace Mode = Tavrenik::File::Mode;
+    // Others write the same file while it is open (the archive's I/O stack
+    // handle has it too), so its information is read afresh on every query.
+    uint32_t mode = Mode::read | Mode::shareRead | Mode::shareWrite;
+    if (writable || create)
+        mode |= Mode::write;
+    mode |= create ? Mode::create : Mode::mustExist;
+    Tavrenik::File::StreamRecord* file = nullptr;
+    if (path == nullptr || !Tavrenik::File::Open(path, mode, &file))
         return nullptr;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(fd);
+    auto opened = std::make_unique<StackArchiveFile>(file);
+    Tavrenik::File::FileInfo info{};
+    if (!Tavrenik::File::GetStreamFileInfo(file, &info) || info.type != Tavrenik::File::TYPE_FILE)
         return nullptr;
-    }
-    return std::make_unique<PosixArchiveFile>(fd);
+    return opened;
 }
 
 LibraryState& State()
@@ -210,12 +229,16 @@ bool CloseArchiveInternal(Archive* archive)
         result = callback(archive);
     }
     state.registry.erase(archive->handle);
+    // A view holds its base archive by an internal reference.
+    Archive* base = archive->baseArchive != 0 ? GetArchivePtr(archive->baseArchive, false) : nullptr;
     guard.unlock();
     // The backup goes only when the changes are on disk; otherwise the next
     // open restores the archive from it.
     if (!archive->backupPath.empty() && archive->changesWritten)
-        ::unlink(archive->backupPath.c_str());
+        Tavrenik::File::Delete(archive->backupPath.c_str());
     delete archive;
+    if (base && !CloseArchiveInternal(base))
+        result = false;
     return result;
 }
 

@@ -488,7 +488,13 @@ bool ReopenAfterFailedRead(System_SFile::SFile* file)
     // is found in the next archive that has it.
     std::unique_ptr<System_SFile::SFile> again;
     const uint32_t from = file->askedArchive != 0 ? file->askedArchive : archive->handle;
-    if (System_SFile::SFileOpenFileEx(from, file->name.c_str(), entry.md5, System_SFile::FIND_FROM_ARCHIVE, &again) !=
+    // The name as the archive asked knows it: a view's prefix comes off.
+    std::string asked = file->name;
+    if (file->askedArchive != 0)
+        if (System_SFile::ArchiveRef view(file->askedArchive);
+            view && !view->innerPrefix.empty() && asked.compare(0, view->innerPrefix.size(), view->innerPrefix) == 0)
+            asked.erase(0, view->innerPrefix.size());
+    if (System_SFile::SFileOpenFileEx(from, asked.c_str(), entry.md5, System_SFile::FIND_FROM_ARCHIVE, &again) !=
             1 ||
         !again->stack)
         return false;

@@ -5,9 +5,8 @@
 
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Error.h"
+#include "Tavrenik/Sys/File.h"
 #include "Tavrenik/Util/MD5.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -229,15 +228,16 @@ int FindFileInArchive(Archive* archive, const char* path, const uint8_t* md5, ui
     *blockIndex = SLOT_NONE;
     if (!(flags & FIND_UNREFERENCED) && (archive->externalRefs.load() == 0 || archive->closing.load() > 0))
         return FIND_NONE;
+    // A view of a subtree looks up nothing outside it.
+    if (!archive->innerPrefix.empty() && EscapesInnerPrefix(path))
+        return FIND_NONE;
     std::string name = archive->innerPrefix + path;
     if (name.size() >= 259)
         return FIND_NONE;
     if (!archive->folder.empty())
     {
         std::string onDisk;
-        struct stat info;
-        return JoinUnder(archive->folder, name.c_str(), &onDisk) && ::stat(onDisk.c_str(), &info) == 0 &&
-                       S_ISREG(info.st_mode)
+        return JoinUnder(archive->folder, name.c_str(), &onDisk) && Tavrenik::File::IsFile(onDisk.c_str())
                    ? FIND_IN_FOLDER
                    : FIND_NONE;
     }
@@ -298,8 +298,7 @@ int FindFileInArchives(uint32_t handle, const char* path, const uint8_t* md5, ui
         }
         else
             joined = FullDiskPath(path, &onDisk);
-        struct stat info;
-        if (joined && ::stat(onDisk.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (joined && Tavrenik::File::IsFile(onDisk.c_str()))
             return FIND_ON_DISK_FILE;
     }
     if (flags & FIND_DISK_ONLY)

@@ -8,6 +8,7 @@
 
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Error.h"
+#include "Tavrenik/Sys/File.h"
 #include "Tavrenik/Util/MD5.h"
 
 #include <fcntl.h>
@@ -97,13 +98,7 @@ bool WriteBackup(Archive* archive)
     const uint64_t tailLength = archive->fileSize > tailStart ? archive->fileSize - tailStart : 0;
     if (tailLength > 0xFFFFFFFFull || headerSize == 0)
         return false;
-    const int fd = ::open(backup.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::unique_ptr<ArchiveIO> out = [&] {
-        ::close(fd);
-        return OpenDiskFile(backup.c_str(), true);
-    }();
+    std::unique_ptr<ArchiveIO> out = OpenDiskFile(backup.c_str(), true, true);
     bool ok = out != nullptr;
     std::vector<uint8_t> bytes(headerSize);
     const uint8_t zeros[k_backupRecordSize] = {};
@@ -125,7 +120,7 @@ bool WriteBackup(Archive* archive)
     out.reset();
     if (!ok)
     {
-        ::unlink(backup.c_str());
+        Tavrenik::File::Delete(backup.c_str());
         return false;
     }
     SyncFolderOf(backup);
@@ -496,7 +491,7 @@ bool RestoreWriteCacheBackup(ArchiveIO* file, const std::string& backupPath, uin
         !file->WriteAt(archiveOffset + 4, header.data() + 4, header.size() - 4) || !file->Flush() ||
         !file->WriteAt(archiveOffset, header.data(), 4) || !file->Flush())
         return false;
-    ::unlink(backupPath.c_str());
+    Tavrenik::File::Delete(backupPath.c_str());
     SyncFolderOf(backupPath);
     return true;
 }

@@ -17,11 +17,6 @@
 namespace Tavrenik::Vessa
 {
 
-// Open flags of an archive that the extended tables read.
-inline constexpr uint32_t SFILE_ARCHIVE_WRITE_PERMISSION = 0x10;
-inline constexpr uint32_t SFILE_ARCHIVE_CHECK_MD5_VALUES = 0x200;
-inline constexpr uint32_t SFILE_ARCHIVE_EXTENDED_TABLES = 0x400;
-
 inline constexpr uint8_t HET_SIGNATURE[4] = {'H', 'E', 'T', 0x1A};
 inline constexpr uint8_t BET_SIGNATURE[4] = {'B', 'E', 'T', 0x1A};
 

@@ -7,6 +7,8 @@
 // 64 bits before it is used; a bad value fails the call.
 #pragma once
 
+#include "Tavrenik/Storage/SFile.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,22 +20,13 @@ static_assert(std::endian::native == std::endian::little, "the archive records a
 namespace Tavrenik::Vessa
 {
 
-// Last-error codes of the storage package.
-inline constexpr uint32_t ERROR_NOT_FOUND = 2;
-inline constexpr uint32_t ERROR_INVALID_HANDLE = 6;
-inline constexpr uint32_t ERROR_SHORT_READ = 38;
-inline constexpr uint32_t ERROR_INVALID_PARAMETER = 87;
-inline constexpr uint32_t ERROR_FILE_NOT_USABLE = 104;
-inline constexpr uint32_t ERROR_FILE_INVALID = 1006;
-
-// File flags (block table and block entry table).
-inline constexpr uint32_t VSA_ADD_REPLACE = 0x00000001;
+// File flags (block table and block entry table), beside the creation flags
+// of the library's public header (VSA_ADD_REPLACE, VSA_COMPRESSED_SCOMP,
+// VSA_FILE_METADATA_MASK, VSA_FILE_SINGLESECTOR); its last-error codes are
+// the package's.
 inline constexpr uint32_t VSA_COMPRESSION_MASK = 0x0000FF00;
-inline constexpr uint32_t VSA_COMPRESSED_SCOMP = 0x00000200;
 inline constexpr uint32_t VSA_ENCRYPTION_MASK = 0x000F0000;
 inline constexpr uint32_t VSA_ENCRYPTION_ADJUSTED_KEY = 0x00020000;
-inline constexpr uint32_t VSA_FILE_METADATA_MASK = 0x00F00000;
-inline constexpr uint32_t VSA_FILE_SINGLESECTOR = 0x01000000;
 inline constexpr uint32_t VSA_FILE_DELETED = 0x02000000;
 inline constexpr uint32_t VSA_FILE_SECTOR_CHECKSUMS = 0x04000000;
 inline constexpr uint32_t VSA_FILE_EXISTS = 0x80000000;
