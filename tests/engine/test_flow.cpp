@@ -743,7 +743,7 @@ TEST(Flow, TextsAreTranslatedInTheFlowsContext)
         const char* locale;
         const char* text;
     } cases[] = {
-        {"de_DE", "Lesen fehlgeschlagen. Falls das Problem bestehen bleibt, wende dich an den Kundendienst."},
+        {"de_DE", "Lesen fehlgeschlagen. Falls das Problem bestehen bleibt, wenden Sie sich an den Kundendienst."},
         {"fr_FR", "Échec de la lecture. Si le problème persiste, contactez le service client."},
         {"zh_CN", "读取失败。 如果问题仍然存在，请联系客户支持。"},
         {"en_US", "Failed To Read. If problems persist contact customer support."},
