@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>Das Spiel läuft bereits.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>Das Spiel konnte nicht deinstalliert werden.</translation>
+    </message>
 </context>
 </TS>
