@@ -177,6 +177,7 @@ private:
     void HandleInstallFolderChange(CommandResult* result);
     void HandleProgress(CommandResult* result);
     void HandleCancel(CommandResult* result, bool install);
+    void HandleUninstall(CommandResult* result);
     void HandleUpdate(CommandResult* result);
     void HandleLaunch(CommandResult* result);
     void HandleConnectionInfo(CommandResult* result);

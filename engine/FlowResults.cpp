@@ -164,8 +164,7 @@ void FlowController::ProcessResult(ResultHolder& holder)
             HandleFolderCheck(result);
             break;
         case Op::Uninstall:
-            LauncherLog("[FlowController] Uninstalling game. \n");
-            m_engine->Apply("uninstall complete");
+            HandleUninstall(result);
             break;
         case Op::Update:
             HandleUpdate(result);
@@ -303,6 +302,24 @@ void FlowController::HandleGamePresence(CommandResult* result)
     }
     else
         m_engine->Apply("install not found");
+}
+
+void FlowController::HandleUninstall(CommandResult* result)
+{
+    LauncherLog("[FlowController] Uninstalling game. \n");
+    if (result->IsCompleted())
+    {
+        // Gone: a failure of the next install is that of a first install.
+        CurrentGame()->installed = false;
+    }
+    else
+    {
+        // Refused by the agent (while the game runs, for one): the player is
+        // told, and the install options that follow ask the agent again.
+        LauncherLog("[FlowController] The agent did not uninstall the game.\n");
+        emit errorOccurred(tr("The game could not be uninstalled."));
+    }
+    m_engine->Apply("uninstall complete");
 }
 
 void FlowController::HandleFolderCheck(CommandResult* result)

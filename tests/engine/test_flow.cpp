@@ -709,6 +709,65 @@ TEST(Flow, ArchivePathErrorTexts)
     }
 }
 
+// Installer mode: the game turns up installed when the install options are
+// asked for, so the archive error leads to the reinstall welcome; Uninstall
+// there goes back to the install options, whether the agent removed the game
+// or refused to (then the player is told).
+TEST(Flow, ArchiveErrorForAnInstalledGameThenUninstall)
+{
+    const struct
+    {
+        const char* what;
+        bool removed;
+        bool installedAfter;
+        QString error;
+    } cases[] = {
+        {"removed", true, false, QString()},
+        {"refused", false, true, QStringLiteral("The game could not be uninstalled.")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Flow f(ApplicationModeInstaller);
+        QStringList errors;
+        QObject::connect(f.controller.get(), &FlowController::errorOccurred, [&](QString t) { errors << t; });
+        f.StartHeadless();
+        f.Deliver(Url(Op::LauncherInfo, "http://127.0.0.1:9000/version"));
+        f.Deliver(Presence(false));
+        f.Deliver(Url(Op::InstallBlobUrl, "http://127.0.0.1:9000/blobs/"));
+        f.controller->RequestInstall();
+        ASSERT_EQ(f.State(), "InstallOptions");
+        ResultHolder form = Install(Op::InstallForm, false);
+        form.As<InstallResult>()->SetSectionError("tome_path", 807);
+        f.Deliver(std::move(form));
+        f.Deliver(Presence(true));
+        ASSERT_EQ(f.State(), "PlayWelcome");
+        Game* game = GameRegistry::Instance()->GetGame(k_code);
+        EXPECT_TRUE(game->installed);
+        errors.clear();
+        f.ClearRequests();
+
+        f.controller->RequestUninstall();
+        EXPECT_EQ(f.State(), "Uninstalling");
+        EXPECT_EQ(f.Ops(), (std::vector<int32_t>{Op::Uninstall}));
+        ResultHolder removal;
+        RemoveResult::Create(Request(Op::Uninstall), removal)->SetCompleted(c.removed);
+        f.Deliver(std::move(removal));
+        EXPECT_EQ(f.State(), "InstallOptions");
+        EXPECT_EQ(game->installed, c.installedAfter);
+        EXPECT_EQ(errors.isEmpty() ? QString() : errors.join("|"), c.error);
+        const auto log = LogLines(LauncherLogCapture::Instance().Since(f.logMark));
+        EXPECT_TRUE(std::find(log.begin(), log.end(), "[FlowController] Uninstalling game. ") != log.end());
+        EXPECT_EQ(std::find(log.begin(), log.end(), "[FlowController] The agent did not uninstall the game.") !=
+                      log.end(),
+                  !c.removed);
+        EXPECT_EQ(f.Visited(),
+                  (std::vector<std::string>{"Init", "ConfigAgent", "InstallerInit", "CheckInstalled",
+                                            "GetInstallBlobURL", "InstallWelcome", "InstallOptions", "PlayWelcome",
+                                            "Uninstalling", "InstallOptions"}));
+    }
+}
+
 TEST(Flow, ErrorCodeTexts)
 {
     App();
@@ -743,7 +802,7 @@ TEST(Flow, TextsAreTranslatedInTheFlowsContext)
         const char* locale;
         const char* text;
     } cases[] = {
-        {"de_DE", "Lesen fehlgeschlagen. Falls das Problem bestehen bleibt, wende dich an den Kundendienst."},
+        {"de_DE", "Lesen fehlgeschlagen. Falls das Problem bestehen bleibt, wenden Sie sich an den Kundendienst."},
         {"fr_FR", "Échec de la lecture. Si le problème persiste, contactez le service client."},
         {"zh_CN", "读取失败。 如果问题仍然存在，请联系客户支持。"},
         {"en_US", "Failed To Read. If problems persist contact customer support."},

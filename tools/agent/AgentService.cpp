@@ -457,7 +457,10 @@ AgentService::Answer AgentService::InstallForm(const std::string& body)
             if (blob.compare(0, expected.size(), expected) != 0)
                 return Answer{400, JsonText(Json{{"error", 902}})};
         }
-        return Answer{200, JsonText(Json{{"form", Form(plan, product, 0, 0)}})};
+        Json answer = Form(plan, product, 0, 0);
+        if (product.installed && plan.installedTomePathError != 0)
+            answer["tome_path"] = Json{{"error", plan.installedTomePathError}, {"tome_path", ""}};
+        return Answer{200, JsonText(Json{{"form", answer}})};
     }
 
     const Json config = request.contains("config") ? request.at("config") : Json();
@@ -746,6 +749,26 @@ void AgentService::RemoveInstalledFiles(ProductState& product)
     product.installed = false;
 }
 
+// Called with the lock held: the product as another installer leaves it,
+// its program and marker file in its install folder, so that an uninstall
+// has files to remove.
+void AgentService::InstallElsewhere(const std::string& uid, ProductState& product)
+{
+    const ScenarioProduct& plan = m_scenario.products[uid];
+    if (product.installDir.empty())
+        product.installDir = (fs::path(m_paths.installRoot) / plan.dirname).lexically_normal().string();
+    product.files.clear();
+    if (!WriteInstallFile(product, ".standin-install", uid + "\n", false) ||
+        !WriteInstallFile(product, plan.executable, std::string(), true))
+    {
+        RemoveInstalledFiles(product);
+        return;
+    }
+    product.installed = true;
+    product.version = plan.currentVersion;
+    SaveState();
+}
+
 AgentService::Answer AgentService::Progress(const std::string& key)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -853,8 +876,16 @@ AgentService::Answer AgentService::Presence(const std::string& uid)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     auto found = m_products.find(uid);
-    if (found == m_products.end() || !found->second.installed)
+    if (found == m_products.end())
         return Answer{404, "{}"};
+    if (!found->second.installed)
+    {
+        // The answer stays "absent"; another installer may act after it.
+        const int after = m_scenario.products[uid].installedElsewhereAfter;
+        if (after > 0 && ++found->second.absentAnswers == after)
+            InstallElsewhere(uid, found->second);
+        return Answer{404, "{}"};
+    }
     Json answer{
         {"uid", uid}, {"current_version", found->second.version}, {"install_dir", found->second.installDir}};
     return Answer{200, JsonText(answer)};

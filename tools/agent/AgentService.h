@@ -86,6 +86,7 @@ private:
         std::string chosenDir;          // the folder of the last form
         std::vector<std::string> selectedLanguages;
         bool conflictPending = false; // the launch conflict of the scenario
+        int absentAnswers = 0;        // presence answers that found it absent
         pid_t gamePid = 0;
     };
 
@@ -122,6 +123,7 @@ private:
     bool WriteInstallFile(ProductState& product, const std::string& relative, const std::string& content,
                           bool program);
     void RemoveInstalledFiles(ProductState& product);
+    void InstallElsewhere(const std::string& uid, ProductState& product);
     void SaveState();
     void LoadState();
     void Tick();

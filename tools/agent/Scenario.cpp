@@ -76,6 +76,10 @@ ScenarioProduct ReadProduct(const std::string& uid, const Json& object)
     Read(object, "tome_path_error", product.tomePathError);
     Read(object, "installed", product.installed);
     Read(object, "install_dir", product.installDir);
+    Read(object, "installed_elsewhere_after", product.installedElsewhereAfter);
+    if (product.installedElsewhereAfter < 0)
+        throw std::invalid_argument("\"installed_elsewhere_after\" must be 0 or more");
+    Read(object, "installed_tome_path_error", product.installedTomePathError);
     Read(object, "current_version", product.currentVersion);
     if (object.contains("install"))
         product.install = ReadJob(object.at("install"));

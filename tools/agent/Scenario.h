@@ -68,7 +68,14 @@ struct ScenarioProduct
     int formError = 0;      // "error" of a refused install form
     int tomePathError = 0;  // "tome_path" section error of the archive form
     bool installed = false; // installed when the agent first starts
-    std::string installDir; // where, when installed
+    std::string installDir; // where, when installed (empty: <install root>/<dirname>)
+    // Another installer puts the product in place (its program and marker
+    // file in the install folder) once this many presence answers have found
+    // it absent; 0: never.
+    int installedElsewhereAfter = 0;
+    // "tome_path" section error of the install form asked for a product that
+    // is already installed (0: such a form is answered as for any product).
+    int installedTomePathError = 0;
     int currentVersion = 1;
     ScenarioJob install;
     std::optional<ScenarioJob> update; // none: an update finds nothing to do

@@ -41,11 +41,11 @@
     </message>
     <message>
         <source>An unknown error( %1 ) has occurred; please restart.</source>
-        <translation>Ein unbekannter Fehler ( %1 ) ist aufgetreten. Bitte starte neu.</translation>
+        <translation>Ein unbekannter Fehler ( %1 ) ist aufgetreten. Bitte starten Sie neu.</translation>
     </message>
     <message>
         <source>If problems persist contact customer support.</source>
-        <translation>Falls das Problem bestehen bleibt, wende dich an den Kundendienst.</translation>
+        <translation>Falls das Problem bestehen bleibt, wenden Sie sich an den Kundendienst.</translation>
     </message>
     <message>
         <source>%1 cannot be installed from a folder that has one of the following characters: *&gt;&lt;|?"</source>
@@ -57,11 +57,11 @@
     </message>
     <message>
         <source>An internal error occurred, please restart.  If problems persist contact customer support.</source>
-        <translation>Ein interner Fehler ist aufgetreten. Bitte starte neu. Falls das Problem bestehen bleibt, wende dich an den Kundendienst.</translation>
+        <translation>Ein interner Fehler ist aufgetreten. Bitte starten Sie neu. Falls das Problem bestehen bleibt, wenden Sie sich an den Kundendienst.</translation>
     </message>
     <message>
         <source>A communication error occurred, please restart.  If problems persist contact customer support.</source>
-        <translation>Ein Kommunikationsfehler ist aufgetreten. Bitte starte neu. Falls das Problem bestehen bleibt, wende dich an den Kundendienst.</translation>
+        <translation>Ein Kommunikationsfehler ist aufgetreten. Bitte starten Sie neu. Falls das Problem bestehen bleibt, wenden Sie sich an den Kundendienst.</translation>
     </message>
     <message>
         <source>Failed to update tools.</source>
@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>%1: Failed to resolve install data URL from %2.  Please check your internet connection.</source>
-        <translation>%1: Die Adresse der Installationsdaten konnte nicht über %2 ermittelt werden. Bitte prüfe deine Internetverbindung.</translation>
+        <translation>%1: Die Adresse der Installationsdaten konnte nicht über %2 ermittelt werden. Bitte prüfen Sie Ihre Internetverbindung.</translation>
     </message>
     <message>
         <source>The Tavrenik Launcher must be in the same folder as a Tavrenik game.</source>
@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>You do not have permissions to read the installer tome file: %1</source>
-        <translation>Du hast keine Leseberechtigung für das Installationsarchiv: %1</translation>
+        <translation>Sie haben keine Leseberechtigung für das Installationsarchiv: %1</translation>
     </message>
     <message>
         <source>Missing installer tome file: %1</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>Failed to download required install data file: %1. Please check your internet configuration.</source>
-        <translation>Die benötigte Installationsdatei %1 konnte nicht heruntergeladen werden. Bitte prüfe deine Interneteinstellungen.</translation>
+        <translation>Die benötigte Installationsdatei %1 konnte nicht heruntergeladen werden. Bitte prüfen Sie Ihre Interneteinstellungen.</translation>
     </message>
     <message>
         <source>Unknown install setup error ( %1 ).</source>
@@ -126,6 +126,10 @@
     <message>
         <source>Game is already running.</source>
         <translation>Das Spiel läuft bereits.</translation>
+    </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>Das Spiel konnte nicht deinstalliert werden.</translation>
     </message>
 </context>
 </TS>

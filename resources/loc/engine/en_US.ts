@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>Game is already running.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>The game could not be uninstalled.</translation>
+    </message>
 </context>
 </TS>

@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>El juego ya se está ejecutando.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>No se ha podido desinstalar el juego.</translation>
+    </message>
 </context>
 </TS>

@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>Le jeu est déjà en cours d'exécution.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>Impossible de désinstaller le jeu.</translation>
+    </message>
 </context>
 </TS>

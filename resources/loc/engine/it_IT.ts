@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>Il gioco è già in esecuzione.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>Impossibile disinstallare il gioco.</translation>
+    </message>
 </context>
 </TS>

@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>게임이 이미 실행 중입니다.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>게임을 제거하지 못했습니다.</translation>
+    </message>
 </context>
 </TS>

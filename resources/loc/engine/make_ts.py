@@ -42,6 +42,7 @@ SOURCES = [
     "%1 is already running.",
     "Game failed to launch.",
     "Game is already running.",
+    "The game could not be uninstalled.",
 ]
 
 TRANSLATIONS = {
@@ -49,24 +50,24 @@ TRANSLATIONS = {
         "Lesen fehlgeschlagen.", "Schreiben fehlgeschlagen.", "Download fehlgeschlagen.",
         "Datei oder Ordner gesperrt.", "Berechtigungen konnten nicht gesetzt werden.",
         "Thread konnte nicht erstellt werden.", "Entschlüsselungsfehler.", "Quelldatei stimmt nicht überein.",
-        "Ausführung fehlgeschlagen.", "Ein unbekannter Fehler ( %1 ) ist aufgetreten. Bitte starte neu.",
-        "Falls das Problem bestehen bleibt, wende dich an den Kundendienst.",
+        "Ausführung fehlgeschlagen.", "Ein unbekannter Fehler ( %1 ) ist aufgetreten. Bitte starten Sie neu.",
+        "Falls das Problem bestehen bleibt, wenden Sie sich an den Kundendienst.",
         "%1 kann nicht aus einem Ordner installiert werden, dessen Name eines dieser Zeichen enthält: *><|?\"",
         "%1 kann nicht aus einem Ordner gestartet werden, dessen Name eines dieser Zeichen enthält: *><|?\"",
-        "Ein interner Fehler ist aufgetreten. Bitte starte neu. Falls das Problem bestehen bleibt, wende dich an den Kundendienst.",
-        "Ein Kommunikationsfehler ist aufgetreten. Bitte starte neu. Falls das Problem bestehen bleibt, wende dich an den Kundendienst.",
+        "Ein interner Fehler ist aufgetreten. Bitte starten Sie neu. Falls das Problem bestehen bleibt, wenden Sie sich an den Kundendienst.",
+        "Ein Kommunikationsfehler ist aufgetreten. Bitte starten Sie neu. Falls das Problem bestehen bleibt, wenden Sie sich an den Kundendienst.",
         "Die Werkzeuge konnten nicht aktualisiert werden.", "Werkzeuge",
         "Die Eigenschaften von %1 konnten nicht abgerufen werden.",
-        "%1: Die Adresse der Installationsdaten konnte nicht über %2 ermittelt werden. Bitte prüfe deine Internetverbindung.",
+        "%1: Die Adresse der Installationsdaten konnte nicht über %2 ermittelt werden. Bitte prüfen Sie Ihre Internetverbindung.",
         "Der Tavrenik-Launcher muss sich im selben Ordner wie ein Tavrenik-Spiel befinden.",
         "Der Pfad zum Installationsarchiv %1 enthält eines dieser ungültigen Zeichen: *><|?\"",
         "Der Datenträger wurde ausgeworfen. Nicht gefunden: %1",
-        "Du hast keine Leseberechtigung für das Installationsarchiv: %1",
+        "Sie haben keine Leseberechtigung für das Installationsarchiv: %1",
         "Installationsarchiv fehlt: %1", "Unbekannter Fehler beim Archivpfad ( %1 )",
-        "Die benötigte Installationsdatei %1 konnte nicht heruntergeladen werden. Bitte prüfe deine Interneteinstellungen.",
+        "Die benötigte Installationsdatei %1 konnte nicht heruntergeladen werden. Bitte prüfen Sie Ihre Interneteinstellungen.",
         "Unbekannter Fehler bei der Installationsvorbereitung ( %1 ).",
         "Der Ordner des installierten Spiels wurde nicht gefunden.", "%1 läuft bereits.",
-        "Das Spiel konnte nicht gestartet werden.", "Das Spiel läuft bereits."],
+        "Das Spiel konnte nicht gestartet werden.", "Das Spiel läuft bereits.", "Das Spiel konnte nicht deinstalliert werden."],
     "es_ES": [
         "Error de lectura.", "Error de escritura.", "Error de descarga.", "Archivo o carpeta bloqueados.",
         "No se han podido establecer los permisos.", "No se ha podido crear el hilo.", "Error de descifrado.",
@@ -88,7 +89,7 @@ TRANSLATIONS = {
         "No se ha podido descargar el archivo de datos de instalación necesario: %1. Comprueba tu configuración de Internet.",
         "Error desconocido al preparar la instalación ( %1 ).",
         "No se ha encontrado la carpeta del juego instalado.", "%1 ya se está ejecutando.",
-        "No se ha podido iniciar el juego.", "El juego ya se está ejecutando."],
+        "No se ha podido iniciar el juego.", "El juego ya se está ejecutando.", "No se ha podido desinstalar el juego."],
     "es_MX": [
         "Error de lectura.", "Error de escritura.", "Error de descarga.", "Archivo o carpeta bloqueados.",
         "No se pudieron establecer los permisos.", "No se pudo crear el subproceso.", "Error de descifrado.",
@@ -110,7 +111,7 @@ TRANSLATIONS = {
         "No se pudo descargar el archivo de datos de instalación necesario: %1. Revisa tu configuración de internet.",
         "Error desconocido al preparar la instalación ( %1 ).",
         "No se encontró la carpeta del juego instalado.", "%1 ya se está ejecutando.",
-        "No se pudo iniciar el juego.", "El juego ya se está ejecutando."],
+        "No se pudo iniciar el juego.", "El juego ya se está ejecutando.", "No se pudo desinstalar el juego."],
     "fr_FR": [
         "Échec de la lecture.", "Échec de l'écriture.", "Échec du téléchargement.", "Fichier ou dossier verrouillé.",
         "Impossible de définir les autorisations.", "Impossible de créer le thread.", "Erreur de déchiffrement.",
@@ -132,7 +133,7 @@ TRANSLATIONS = {
         "Impossible de télécharger le fichier de données d'installation requis : %1. Vérifiez votre configuration Internet.",
         "Erreur inconnue lors de la préparation de l'installation ( %1 ).",
         "Le dossier du jeu installé est introuvable.", "%1 est déjà en cours d'exécution.",
-        "Impossible de lancer le jeu.", "Le jeu est déjà en cours d'exécution."],
+        "Impossible de lancer le jeu.", "Le jeu est déjà en cours d'exécution.", "Impossible de désinstaller le jeu."],
     "it_IT": [
         "Lettura non riuscita.", "Scrittura non riuscita.", "Download non riuscito.", "File o cartella bloccati.",
         "Impossibile impostare le autorizzazioni.", "Impossibile creare il thread.", "Errore di decrittazione.",
@@ -154,7 +155,7 @@ TRANSLATIONS = {
         "Impossibile scaricare il file di dati di installazione richiesto: %1. Controlla la configurazione di Internet.",
         "Errore sconosciuto nella preparazione dell'installazione ( %1 ).",
         "Impossibile trovare la cartella del gioco installato.", "%1 è già in esecuzione.",
-        "Impossibile avviare il gioco.", "Il gioco è già in esecuzione."],
+        "Impossibile avviare il gioco.", "Il gioco è già in esecuzione.", "Impossibile disinstallare il gioco."],
     "ko_KR": [
         "읽기에 실패했습니다.", "쓰기에 실패했습니다.", "다운로드에 실패했습니다.", "파일 또는 폴더가 잠겨 있습니다.",
         "권한을 설정하지 못했습니다.", "스레드를 만들지 못했습니다.", "복호화 오류입니다.",
@@ -176,7 +177,7 @@ TRANSLATIONS = {
         "필요한 설치 데이터 파일을 다운로드하지 못했습니다: %1. 인터넷 설정을 확인해 주십시오.",
         "알 수 없는 설치 준비 오류( %1 ).",
         "설치된 게임 폴더를 찾을 수 없습니다.", "%1이(가) 이미 실행 중입니다.",
-        "게임을 실행하지 못했습니다.", "게임이 이미 실행 중입니다."],
+        "게임을 실행하지 못했습니다.", "게임이 이미 실행 중입니다.", "게임을 제거하지 못했습니다."],
     "pl_PL": [
         "Odczyt nie powiódł się.", "Zapis nie powiódł się.", "Pobieranie nie powiodło się.",
         "Plik lub folder jest zablokowany.", "Nie udało się ustawić uprawnień.", "Nie udało się utworzyć wątku.",
@@ -198,7 +199,7 @@ TRANSLATIONS = {
         "Nie udało się pobrać wymaganego pliku danych instalacyjnych: %1. Sprawdź ustawienia internetu.",
         "Nieznany błąd przygotowania instalacji ( %1 ).",
         "Nie znaleziono folderu zainstalowanej gry.", "%1 jest już uruchomiona.",
-        "Nie udało się uruchomić gry.", "Gra jest już uruchomiona."],
+        "Nie udało się uruchomić gry.", "Gra jest już uruchomiona.", "Nie udało się odinstalować gry."],
     "pt_BR": [
         "Falha na leitura.", "Falha na gravação.", "Falha no download.", "Arquivo ou pasta bloqueado.",
         "Não foi possível definir as permissões.", "Não foi possível criar o thread.", "Erro de descriptografia.",
@@ -220,7 +221,7 @@ TRANSLATIONS = {
         "Não foi possível baixar o arquivo de dados de instalação necessário: %1. Verifique sua configuração de internet.",
         "Erro desconhecido na preparação da instalação ( %1 ).",
         "A pasta do jogo instalado não foi encontrada.", "%1 já está em execução.",
-        "Não foi possível iniciar o jogo.", "O jogo já está em execução."],
+        "Não foi possível iniciar o jogo.", "O jogo já está em execução.", "Não foi possível desinstalar o jogo."],
     "ru_RU": [
         "Ошибка чтения.", "Ошибка записи.", "Ошибка загрузки.", "Файл или папка заблокированы.",
         "Не удалось задать права доступа.", "Не удалось создать поток.", "Ошибка расшифровки.",
@@ -242,7 +243,7 @@ TRANSLATIONS = {
         "Не удалось загрузить необходимый файл данных установки: %1. Проверьте настройки интернета.",
         "Неизвестная ошибка подготовки установки ( %1 ).",
         "Папка установленной игры не найдена.", "%1 уже запущена.",
-        "Не удалось запустить игру.", "Игра уже запущена."],
+        "Не удалось запустить игру.", "Игра уже запущена.", "Не удалось удалить игру."],
     "tr_TR": [
         "Okuma başarısız.", "Yazma başarısız.", "İndirme başarısız.", "Dosya veya klasör kilitli.",
         "İzinler ayarlanamadı.", "İş parçacığı oluşturulamadı.", "Şifre çözme hatası.",
@@ -264,7 +265,7 @@ TRANSLATIONS = {
         "Gerekli kurulum veri dosyası indirilemedi: %1. Lütfen internet ayarlarınızı kontrol edin.",
         "Bilinmeyen kurulum hazırlama hatası ( %1 ).",
         "Yüklü oyunun klasörü bulunamadı.", "%1 zaten çalışıyor.",
-        "Oyun başlatılamadı.", "Oyun zaten çalışıyor."],
+        "Oyun başlatılamadı.", "Oyun zaten çalışıyor.", "Oyun kaldırılamadı."],
     "zh_CN": [
         "读取失败。", "写入失败。", "下载失败。", "文件或文件夹已锁定。", "无法设置权限。", "无法创建线程。",
         "解密错误。", "源文件不匹配。", "执行失败。",
@@ -285,7 +286,7 @@ TRANSLATIONS = {
         "无法下载所需的安装数据文件：%1。请检查您的网络设置。",
         "未知的安装准备错误（ %1 ）。",
         "找不到已安装游戏的文件夹。", "%1 已在运行。",
-        "游戏启动失败。", "游戏已在运行。"],
+        "游戏启动失败。", "游戏已在运行。", "无法卸载游戏。"],
     "zh_TW": [
         "讀取失敗。", "寫入失敗。", "下載失敗。", "檔案或資料夾已鎖定。", "無法設定權限。", "無法建立執行緒。",
         "解密錯誤。", "來源檔案不符。", "執行失敗。",
@@ -306,7 +307,7 @@ TRANSLATIONS = {
         "無法下載所需的安裝資料檔案：%1。請檢查您的網路設定。",
         "未知的安裝準備錯誤（ %1 ）。",
         "找不到已安裝遊戲的資料夾。", "%1 已在執行中。",
-        "遊戲啟動失敗。", "遊戲已在執行中。"],
+        "遊戲啟動失敗。", "遊戲已在執行中。", "無法解除安裝遊戲。"],
 }
 for english in ("en_US", "en_GB", "en_SG"):
     TRANSLATIONS[english] = list(SOURCES)

@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>Gra jest już uruchomiona.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>Nie udało się odinstalować gry.</translation>
+    </message>
 </context>
 </TS>

@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>O jogo já está em execução.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>Não foi possível desinstalar o jogo.</translation>
+    </message>
 </context>
 </TS>

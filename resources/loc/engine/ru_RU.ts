@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>Игра уже запущена.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>Не удалось удалить игру.</translation>
+    </message>
 </context>
 </TS>

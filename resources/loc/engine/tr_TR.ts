@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>Oyun zaten çalışıyor.</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>Oyun kaldırılamadı.</translation>
+    </message>
 </context>
 </TS>

@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>游戏已在运行。</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>无法卸载游戏。</translation>
+    </message>
 </context>
 </TS>

@@ -127,5 +127,9 @@
         <source>Game is already running.</source>
         <translation>遊戲已在執行中。</translation>
     </message>
+    <message>
+        <source>The game could not be uninstalled.</source>
+        <translation>無法解除安裝遊戲。</translation>
+    </message>
 </context>
 </TS>

@@ -328,6 +328,76 @@ TEST(EndToEnd, AnAgentFailureIsShownAsItsErrorText)
         << course.m_prompts.front().toStdString() << " / " << expected.toStdString();
 }
 
+// Another installer puts the game in place while the launcher waits on its
+// welcome screen: the install options answer with an archive error, the
+// presence check then finds the game, and the reinstall screen welcomes it.
+// Its uninstall request reaches the agent, which removes the game's files,
+// and the launcher goes back to the install options.
+TEST(EndToEnd, UninstallFromTheReinstallScreenBackToTheOptions)
+{
+    Course course("uninstall", QuickScenario(k_quickInstall +
+                                             R"(, "installed_elsewhere_after": 1, "installed_tome_path_error": 807)"));
+    const std::string dir = course.m_agent.InstallRoot() + "/Morvek III";
+    bool presentOnWelcome = false;
+    int reinstallTicks = 0;
+    bool requested = false;
+    bool pictured = false;
+    bool optionsAfter = false;
+    ASSERT_TRUE(course.Run({"--game=morvek3enus", "--install", "--tomePath=" + k_tome}, [&](const Tick& tick) {
+        if (qobject_cast<InstallScreen*>(tick.screen))
+            Click(Button(tick.screen, "installButton"));
+        auto* reinstall = qobject_cast<ReinstallScreen*>(tick.screen);
+        // Once the error is closed and the screen's picture taken.
+        if (reinstall && !requested && ++reinstallTicks > 8 && !QApplication::activeModalWidget())
+        {
+            requested = true;
+            presentOnWelcome = fs::exists(dir + "/StandInGame");
+            // The picture of the moment the flow enters Uninstalling.
+            Ostrane::FlowController* flow = tick.controller->privatePart()->m_flowController;
+            QObject::connect(flow, &Ostrane::FlowController::enteredUninstallingState, tick.window,
+                             [&course, &pictured, window = QPointer<QWidget>(tick.window)] {
+                                 pictured = true;
+                                 if (window)
+                                     course.Save(window, QStringLiteral("uninstalling"));
+                             });
+            // The screen's own signal, as the controller receives it.
+            emit reinstall->userRequestedUninstall();
+        }
+        if (requested && qobject_cast<OptionsScreen*>(tick.screen) && !optionsAfter)
+        {
+            optionsAfter = true;
+            // Past the options screen's picture, the window is closed.
+            QTimer::singleShot(1000, tick.window, [window = tick.window] { window->close(); });
+        }
+    }));
+    ASSERT_EQ(course.m_prompts.size(), 1u);
+    EXPECT_EQ(course.m_prompts.front().toStdString(), ("Missing installer tome file: " + k_tome).toStdString());
+    const std::vector<std::string> expected{"InstallScreen/0", "ReinstallScreen/0", "OptionsScreen/0"};
+    EXPECT_EQ(course.m_screens, expected);
+    EXPECT_TRUE(presentOnWelcome);
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(optionsAfter);
+
+    // Presence absent, the options' form, presence found, the uninstall, the
+    // options' form again.
+    const auto requests = course.Requests();
+    const int uninstall = course.IndexOf("DELETE game/morvek3enus");
+    ASSERT_GE(uninstall, 0);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "DELETE game/morvek3enus"), 1);
+    EXPECT_EQ(std::count(requests.begin(), requests.begin() + uninstall, "GET game/morvek3enus"), 2);
+    EXPECT_GT(course.IndexOf("POST install"), -1);
+    EXPECT_LT(course.IndexOf("POST install"), uninstall);
+    EXPECT_NE(std::find(requests.begin() + uninstall, requests.end(), "POST install"), requests.end());
+    EXPECT_FALSE(course.Received("POST gamesession"));
+
+    // The agent no longer holds the game, and its files are gone.
+    EXPECT_FALSE(fs::exists(dir));
+    const nlohmann::json state =
+        nlohmann::json::parse(TestSupport::ReadFile(course.m_agent.AgentFolder() + "/Agent.state.json"));
+    EXPECT_EQ(state["morvek3enus"]["installed"], false);
+    EXPECT_EQ(state["morvek3enus"]["files"], nlohmann::json::array());
+}
+
 // An installed game with an update waiting: the update runs, then Play.
 TEST(EndToEnd, UpdateThenPlay)
 {

@@ -244,6 +244,61 @@ TEST_F(Agent, InstallPlayAndUninstallForReal)
     EXPECT_TRUE(agent->WaitForExit(3000));
 }
 
+// Another installer puts the game in place after the first presence answer;
+// the install form of the installed game then reports an archive error, and
+// an uninstall removes what that installer wrote.
+TEST_F(Agent, InstalledElsewhereAfterThePresenceAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(FastScenario(R"(, "installed_elsewhere_after": 2, "installed_tome_path_error": 807)")));
+    const std::string folder = agent->InstallRoot() + "/Game One";
+    const std::string blob =
+        json{{"monitor_pid", 1},
+             {"uid", "game1"},
+             {"blob_url", "http://127.0.0.1:" + std::to_string(agent->Port()) + "/data/game1.blob"}}
+            .dump();
+    auto formOf = [&] {
+        auto answer = Post("/install", blob);
+        EXPECT_EQ(answer->status, 200);
+        return json::parse(answer->body)["form"];
+    };
+    EXPECT_FALSE(formOf().contains("tome_path")) << "an absent game's form is as usual";
+    EXPECT_EQ(Get("/game/game1")->status, 404);
+    EXPECT_FALSE(fs::exists(folder)) << "not before the second answer";
+    EXPECT_EQ(Get("/game/game1")->status, 404) << "the answer that lets the other installer act";
+    auto present = Get("/game/game1");
+    ASSERT_EQ(present->status, 200);
+    EXPECT_EQ(json::parse(present->body)["install_dir"], fs::path(folder).lexically_normal().string());
+    EXPECT_TRUE(fs::is_regular_file(folder + "/StandInGame"));
+    EXPECT_EQ(TestSupport::ReadFile(folder + "/.standin-install"), "game1\n");
+
+    const json installed = formOf();
+    ASSERT_TRUE(installed.contains("tome_path"));
+    EXPECT_EQ(installed["tome_path"]["error"], 807);
+    EXPECT_TRUE(installed.contains("game_dir"));
+
+    EXPECT_EQ(Delete("/game/game1")->status, 200);
+    EXPECT_FALSE(fs::exists(folder));
+    // Once only: the game stays uninstalled, and its form is as usual again.
+    EXPECT_EQ(Get("/game/game1")->status, 404);
+    EXPECT_EQ(Get("/game/game1")->status, 404);
+    EXPECT_FALSE(formOf().contains("tome_path"));
+    const json state = json::parse(TestSupport::ReadFile(agent->AgentFolder() + "/Agent.state.json"));
+    EXPECT_EQ(state["game1"]["installed"], false);
+    EXPECT_EQ(state["game1"]["files"], json::array());
+}
+
+// Without the setting, presence answers never install anything; a count
+// below 0 is no scenario.
+TEST_F(Agent, NoOtherInstallerByDefault)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(FastScenario()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Get("/game/game1")->status, 404);
+    EXPECT_TRUE(!fs::exists(agent->InstallRoot()) || fs::is_empty(agent->InstallRoot()));
+    StandInAgent refused(FastScenario(R"(, "installed_elsewhere_after": -1)"));
+    EXPECT_FALSE(refused.Start());
+}
+
 TEST_F(Agent, InstalledStateSurvivesARestart)
 {
     agent = std::make_unique<StandInAgent>(FastScenario());
