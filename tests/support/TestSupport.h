@@ -1,5 +1,6 @@
 // Small pieces shared by the test programs: a temporary folder that removes
-// itself, reading a whole file, and a Python oracle run over input lines.
+// itself, reading a whole file, a command's output, bytes in hex, and a
+// Python oracle run over input lines.
 #pragma once
 
 #include <unistd.h>
@@ -46,6 +47,34 @@ inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Everything a shell command printed on its standard output ("" when it
+// cannot be started).
+inline std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Bytes as lower-case hex, the form md5sum prints.
+inline std::string HexBytes(const unsigned char* bytes, size_t count)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < count; ++i)
+    {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
 }
 
 // Runs a Python script with the path of a file holding the input lines as its

@@ -3,6 +3,7 @@
 // block of an unknown version, and a three-level delta chain made with
 // Debian's bsdiff.
 #include "ArchiveFixture.h"
+#include "TestSupport.h"
 
 #include "vessa/ArchiveFiles.h"
 
@@ -23,26 +24,12 @@ namespace
 
 std::string Shell(const std::string& command)
 {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof(buffer), pipe))
-        out += buffer;
-    if (pipe)
-        ::pclose(pipe);
-    return out;
+    return TestSupport::CommandOutput(command);
 }
 
-std::string Hex(const uint8_t* bytes)
+std::string Hex(const uint8_t* digest)
 {
-    std::string out;
-    char two[3];
-    for (int i = 0; i < 16; ++i)
-    {
-        std::snprintf(two, sizeof(two), "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
+    return TestSupport::HexBytes(digest, 16);
 }
 
 bool Put(uint32_t handle, const std::string& name, const std::vector<uint8_t>& data, uint32_t flags)

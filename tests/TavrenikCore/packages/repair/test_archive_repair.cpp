@@ -1,7 +1,7 @@
 // Repair of damaged archive data: table regions repaired in streamed storage
 // and verified again, cached files removed and reloaded from the next
 // archive, the standalone handler's sector list, and the repair log.
-#include "../archive/ArchiveFixture.h"
+#include "RepairLogSuite.h"
 
 #include "vessa/ArchiveFiles.h"
 #include "vessa/ArchiveRepair.h"
@@ -62,22 +62,9 @@ struct FakeStorage : RepairStorage
     }
 };
 
-class RepairTest : public ::testing::Test
+class RepairTest : public RepairLogSuite
 {
 protected:
-    // One log folder for the suite: the log keeps its file open between
-    // entries.
-    static void SetUpTestSuite()
-    {
-        s_logs = new ScratchFolder;
-        Tavrenik::Log::SetOption(0, Tavrenik::Log::OPTION_FOLDER, (s_logs->Path() + "/").c_str());
-        Tavrenik::Log::SetOption(0, Tavrenik::Log::OPTION_NO_TIME_PREFIX, 1);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_logs;
-        s_logs = nullptr;
-    }
     // The library's state comes with the on-demand handlers.
     void SetUp() override { ClearLog(); }
     void TearDown() override
@@ -87,24 +74,6 @@ protected:
         ShutdownState();
     }
 
-    std::string LogPath() const { return s_logs->Path() + "/Logs/repair-on-demand.log"; }
-    std::vector<std::string> LogLines() const
-    {
-        std::ifstream in(LogPath());
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    int Count(const std::string& text) const
-    {
-        const auto lines = LogLines();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [&](const std::string& line) { return line.find(text) != std::string::npos; }));
-    }
-    void ClearLog() const { std::ofstream(LogPath(), std::ios::trunc); }
-
-    static inline ScratchFolder* s_logs = nullptr;
     ScratchFolder m_scratch;
 };
 

@@ -3,7 +3,7 @@
 // opener reads its header and tables through it, and repair on demand marks
 // damaged local regions remote so that they are fetched again from the
 // server.
-#include "../archive/ArchiveFixture.h"
+#include "RepairLogSuite.h"
 #include "../streaming/StreamingTestSupport.h"
 
 #include "streaming/Manifest.h"
@@ -46,24 +46,12 @@ std::vector<uint8_t> Text(size_t size, uint8_t seed)
     return bytes;
 }
 
-class StreamedArchiveTest : public ::testing::Test
+class StreamedArchiveTest : public RepairLogSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_logs = new ScratchFolder;
-        Tavrenik::Log::SetOption(0, Tavrenik::Log::OPTION_FOLDER, (s_logs->Path() + "/").c_str());
-        Tavrenik::Log::SetOption(0, Tavrenik::Log::OPTION_NO_TIME_PREFIX, 1);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_logs;
-        s_logs = nullptr;
-    }
-
     void SetUp() override
     {
-        std::ofstream(LogPath(), std::ios::trunc);
+        ClearLog();
         root = m_folder.path() + "/root";
         server = m_folder.path() + "/server";
         std::filesystem::create_directories(root + "/games");
@@ -117,15 +105,6 @@ protected:
 
     std::string ServerCopy() const { return server + "/data.vsa"; }
     std::string Streamed() const { return root + "/games/data.vsa"; }
-    std::string LogPath() const { return s_logs->Path() + "/Logs/repair-on-demand.log"; }
-    int Count(const std::string& text) const
-    {
-        std::ifstream in(LogPath());
-        int count = 0;
-        for (std::string line; std::getline(in, line);)
-            count += line.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
 
     // Reads every file through the archive, waits until the partial file
     // holds all of the archive, closes it, and waits until the storage has
@@ -177,7 +156,6 @@ protected:
     std::string root, server;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     std::vector<uint8_t> served;
-    static inline ScratchFolder* s_logs = nullptr;
 };
 
 // Nothing of the archive is on disk before it is opened: header, tables and

@@ -4,6 +4,7 @@
 // chunk, a gap), their digest table checked against split and md5sum of the
 // bytes written, read back through a verify handle, and damaged chunks.
 #include "MemoryArchive.h"
+#include "TestSupport.h"
 
 #include "Tavrenik/Util/MD5.h"
 
@@ -45,26 +46,12 @@ Bytes Pattern(size_t size, uint32_t seed)
 
 std::string Shell(const std::string& command)
 {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof(buffer), pipe))
-        out += buffer;
-    if (pipe)
-        ::pclose(pipe);
-    return out;
+    return TestSupport::CommandOutput(command);
 }
 
-std::string Hex(const uint8_t* bytes)
+std::string Hex(const uint8_t* digest)
 {
-    std::string out;
-    char two[3];
-    for (int i = 0; i < 16; ++i)
-    {
-        std::snprintf(two, sizeof(two), "%02x", bytes[i]);
-        out += two;
-    }
-    return out;
+    return TestSupport::HexBytes(digest, 16);
 }
 
 // The digests of bytes per chunk, one hex line each, as split -b and md5sum
