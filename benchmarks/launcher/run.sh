@@ -36,13 +36,25 @@ stop_agent() { # data folder
   done
   return 0
 }
+# Whether the process runs (an ended child stays a zombie until waited for).
+alive() { # pid
+  local state
+  state=$(awk '/^State:/ {print $2}' "/proc/$1/status" 2>/dev/null)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
 # Milliseconds from start to a visible window of the process.
 time_to_window() { # program args...
   local start end pid
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.005; done
+  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+    if ! alive "$pid"; then
+      echo "$1 ended without showing a window" >&2
+      exit 1
+    fi
+    sleep 0.005
+  done
   end=$(date +%s%N)
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   echo $(((end - start) / 1000000))
@@ -88,7 +100,10 @@ data="$(lay_agent '{"products": {"morvek3enus": {"name": "Morvek III", "version_
 mkdir -p "$work/game"
 TAVRENIK_COMMON_APPDATA="$data" "$launcher" --game=morvek3enus >/dev/null 2>&1 &
 pid=$!
-until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.05; done
+until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+  alive "$pid" || { echo "the launcher ended without showing a window" >&2; exit 1; }
+  sleep 0.05
+done
 sleep 5
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
