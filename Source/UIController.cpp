@@ -167,6 +167,8 @@ const std::vector<ControllerConnection>& UIController::ConstructionConnections()
 UIControllerPrivate::UIControllerPrivate(UIController* owner, const QStringList& arguments) : m_owner(owner)
 {
     ProcessCommandLine(arguments);
+    // The agent comes up while the windows are built.
+    FlowController::StartAgentConnect();
 
     BaseProductSpecific* product = CurrentProductSpecific();
     if (!product || !product->registerFonts())

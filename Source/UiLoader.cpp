@@ -8,10 +8,13 @@
 #include "QZWebView.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
 #include <QWidget>
 #include <QXmlStreamReader>
+
+#include <utility>
 
 namespace
 {
@@ -39,10 +42,26 @@ QString FormProblem(const QByteArray& form, const QStringList& layouts)
     return QString();
 }
 
+// Qt's loader, as it is built, loads every designer plugin found below the
+// library paths (on Debian a web view and a Qt Quick one, which pull in Qt
+// Quick and QML). The launcher's forms hold only Qt's own widgets and the
+// classes that createWidget makes, so the loader is built while the library
+// paths are set aside and finds none; they are put back at once. Forms are
+// loaded on the GUI thread only.
+QStringList g_setAsideLibraryPaths;
+
+QObject* SetLibraryPathsAside(QObject* parent)
+{
+    g_setAsideLibraryPaths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths(QStringList());
+    return parent;
+}
+
 } // namespace
 
-QZUiLoader::QZUiLoader(QObject* parent) : QUiLoader(parent)
+QZUiLoader::QZUiLoader(QObject* parent) : QUiLoader(SetLibraryPathsAside(parent))
 {
+    QCoreApplication::setLibraryPaths(std::exchange(g_setAsideLibraryPaths, QStringList()));
 }
 
 QZUiLoader::~QZUiLoader() = default;

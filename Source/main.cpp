@@ -20,6 +20,10 @@ public:
 
 int Application::RunApplication(int argc, char** argv)
 {
+    // The launcher draws with the raster engine only: without this, every
+    // top-level window would look for an OpenGL visual, which loads and sets up
+    // the whole GL driver stack (tens of megabytes and milliseconds) for nothing.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     SingleApplication application(QString::fromLatin1(Ostrane::k_applicationId), argc, argv);
 
     const QString commandLine = Ostrane::CommandLineText(application.arguments());

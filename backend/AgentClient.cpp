@@ -73,14 +73,51 @@ AgentClient::AgentClient(const std::string& agentPath, const std::string& locale
 
 AgentClient::~AgentClient()
 {
+    // A connect still running on its own thread uses the status check.
+    if (m_pendingConnect.valid())
+        m_pendingConnect.wait();
     curl_global_cleanup();
+}
+
+std::unique_ptr<AgentClient> AgentClient::StartConnecting()
+{
+    return StartConnecting(AgentProgramPath(), CurrentGameLocale());
+}
+
+std::unique_ptr<AgentClient> AgentClient::StartConnecting(const std::string& agentPath, const std::string& locale)
+{
+    auto client = std::make_unique<AgentClient>(agentPath, locale, false);
+    client->ConnectInBackground();
+    return client;
+}
+
+// Started before anyone else holds the client, so no use can come first.
+void AgentClient::ConnectInBackground()
+{
+    m_pendingConnect = std::async(std::launch::async, [this] { return ConnectNow(); });
+}
+
+void AgentClient::AwaitPendingConnect()
+{
+    std::call_once(m_pendingConnectDone,
+                   [this]
+                   {
+                       if (m_pendingConnect.valid())
+                           m_pendingConnect.wait();
+                   });
 }
 
 bool AgentClient::Connect()
 {
+    AwaitPendingConnect();
+    return ConnectNow();
+}
+
+bool AgentClient::ConnectNow()
+{
     if (!m_statusCheck->Connect())
         return false;
-    return RefreshToken();
+    return RefreshTokenNow();
 }
 
 std::string AgentClient::Token() const
@@ -338,6 +375,12 @@ bool AgentClient::PostAndHandle(AnswerHandler handler, const std::string& addres
 }
 
 bool AgentClient::RefreshToken()
+{
+    AwaitPendingConnect();
+    return RefreshTokenNow();
+}
+
+bool AgentClient::RefreshTokenNow()
 {
     CommandRequest request;
     request.op = Op::FetchToken;

@@ -10,6 +10,7 @@
 #include "backend/AgentInterface.h"
 #include "backend/Json.h"
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,14 @@ public:
     ~AgentClient() override;
     AgentClient(const AgentClient&) = delete;
     AgentClient& operator=(const AgentClient&) = delete;
+
+    // A client whose first connect (finding, starting and probing the agent,
+    // then the token) runs on a thread of its own, so that the caller can go
+    // on meanwhile: the launcher builds its windows while the agent starts.
+    // Perform, Stop, Connect and RefreshToken wait for that connect to end
+    // before they do anything; so does the destructor.
+    static std::unique_ptr<AgentClient> StartConnecting();
+    static std::unique_ptr<AgentClient> StartConnecting(const std::string& agentPath, const std::string& locale);
 
     bool Perform(const CommandRequest& request, ResultHolder& holder) override;
     bool Connect() override;
@@ -92,7 +101,16 @@ private:
     bool Exchange(Method method, const std::string& token, const std::string& address,
                   const std::string* body, std::string& answer, int& transferCode, long& httpStatus);
 
+    void ConnectInBackground();
+    void AwaitPendingConnect();
+    bool ConnectNow();
+    bool RefreshTokenNow();
+
     std::unique_ptr<Agent::AsyncStatusCheck> m_statusCheck;
+    // The connect started by ConnectInBackground; waited for once, by the
+    // first use (the call_once holds later users until it has ended).
+    std::future<bool> m_pendingConnect;
+    std::once_flag m_pendingConnectDone;
     mutable std::mutex m_tokenLock; // guards m_token: a reconnect may rewrite it while others read
     std::string m_token;
 };

@@ -679,11 +679,13 @@ namespace Ostrane
 
 bool AgentClient::Perform(const CommandRequest& request, ResultHolder& holder)
 {
+    AwaitPendingConnect();
     return AgentOperations::Perform(*this, request, holder);
 }
 
 void AgentClient::Stop(const CommandRequest& request)
 {
+    AwaitPendingConnect();
     AgentOperations::StopAgent(*this, request);
 }
 

@@ -78,6 +78,21 @@ void RegisterFlowMetaTypes()
 
 // ---- hooks ----
 
+void FlowController::StartAgentConnect()
+{
+    std::lock_guard lock(g_hookLock);
+    using Plain = std::unique_ptr<BackendInterface> (*)();
+    const Plain* plain = g_backendFactory.target<Plain>();
+    if (!plain || *plain != &MakeAgentBackend)
+        return;
+    auto connecting = std::make_shared<std::unique_ptr<AgentClient>>(AgentClient::StartConnecting());
+    g_backendFactory = [connecting]() -> std::unique_ptr<BackendInterface>
+    {
+        std::unique_ptr<AgentClient> agent = std::move(*connecting);
+        return std::make_unique<Backend>(agent ? std::move(agent) : std::make_unique<AgentClient>());
+    };
+}
+
 FlowController::BackendFactory FlowController::SetBackendFactory(BackendFactory factory)
 {
     std::lock_guard lock(g_hookLock);

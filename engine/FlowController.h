@@ -61,6 +61,11 @@ public:
     using BackendFactory = std::function<std::unique_ptr<BackendInterface>()>;
     // Replaces the factory (tests); returns the previous one.
     static BackendFactory SetBackendFactory(BackendFactory factory);
+    // With the launcher's own backend in place (no test's), starts finding,
+    // starting and probing the agent now, on a thread of its own; the next
+    // flow controller's backend takes that agent link over, and its first
+    // request waits for the connect. Needs the current game's locale.
+    static void StartAgentConnect();
     // The failure sound (name, volume), installed by the window side; nothing
     // by default.
     using SoundHook = std::function<void(const char* name, int volume)>;

@@ -3,7 +3,10 @@
 #  1. start-up: the time from starting a program to its window being on the
 #     screen, for the launcher (installer mode, a fresh stand-in agent) and for
 #     a bare Qt + QtWebKit window, alternating, best of 5 each; prints the ratio
-#     (aim: at most 1.5);
+#     (aim: at most 1.5). The launcher's first screen needs three answers of
+#     the agent, and a fresh agent must first be started (with the discovery's
+#     fixed 100 ms pause after the start): for comparison the launcher is also
+#     timed against an agent that is already running, as it usually is;
 #  2. idle cost: the launcher sitting on the progress screen during a long
 #     update for 60 s: processor time (aim: under 1% of one core) and resident
 #     memory (aim: under 120 MB).
@@ -33,13 +36,25 @@ stop_agent() { # data folder
   done
   return 0
 }
+# Whether the process runs (an ended child stays a zombie until waited for).
+alive() { # pid
+  local state
+  state=$(awk '/^State:/ {print $2}' "/proc/$1/status" 2>/dev/null)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
 # Milliseconds from start to a visible window of the process.
 time_to_window() { # program args...
   local start end pid
   start=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.005; done
+  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+    if ! alive "$pid"; then
+      echo "$1 ended without showing a window" >&2
+      exit 1
+    fi
+    sleep 0.005
+  done
   end=$(date +%s%N)
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   echo $(((end - start) / 1000000))
@@ -47,7 +62,16 @@ time_to_window() { # program args...
 
 scenario='{"products": {"morvek3enus": {"name": "Morvek III", "version_program": "bz4",
   "install_data_url": "http://127.0.0.1:{port}/data/", "languages": ["enUS"]}}}'
+# Starts the laid agent and waits until it answers.
+start_agent() { # data folder
+  local dir="$1/Vintre.net/Agent"
+  (cd "$dir" && ./Agent.exe --locale=enUS >/dev/null 2>&1 &)
+  until [ -s "$dir/Agent.dat" ] && curl -s -o /dev/null "http://127.0.0.1:$(cat "$dir/Agent.dat")/agent"; do
+    sleep 0.01
+  done
+}
 best_launcher=999999
+best_running=999999
 best_bare=999999
 for i in 1 2 3 4 5; do
   data="$(lay_agent "$scenario")"
@@ -56,9 +80,16 @@ for i in 1 2 3 4 5; do
   [ "$t" -lt "$best_launcher" ] && best_launcher=$t
   t=$(time_to_window "$bare")
   [ "$t" -lt "$best_bare" ] && best_bare=$t
+  data="$(lay_agent "$scenario")"
+  start_agent "$data"
+  t=$(TAVRENIK_COMMON_APPDATA="$data" time_to_window "$launcher" --game=morvek3enus --install)
+  stop_agent "$data"
+  [ "$t" -lt "$best_running" ] && best_running=$t
 done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 echo "start to first screen: launcher ${best_launcher} ms, bare Qt+QtWebKit window ${best_bare} ms"
-echo "ratio: $(awk -v a="$best_launcher" -v b="$best_bare" 'BEGIN {printf "%.2f", a / b}') (aim: at most 1.5)"
+echo "  (launcher with the agent already running: ${best_running} ms, ratio $(ratio "$best_running" "$best_bare"))"
+echo "ratio: $(ratio "$best_launcher" "$best_bare") (aim: at most 1.5)"
 
 # Idle on the progress screen: an installed game with a long update.
 data="$(lay_agent '{"products": {"morvek3enus": {"name": "Morvek III", "version_program": "bz4",
@@ -69,7 +100,10 @@ data="$(lay_agent '{"products": {"morvek3enus": {"name": "Morvek III", "version_
 mkdir -p "$work/game"
 TAVRENIK_COMMON_APPDATA="$data" "$launcher" --game=morvek3enus >/dev/null 2>&1 &
 pid=$!
-until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.05; done
+until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+  alive "$pid" || { echo "the launcher ended without showing a window" >&2; exit 1; }
+  sleep 0.05
+done
 sleep 5
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }

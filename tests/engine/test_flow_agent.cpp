@@ -431,3 +431,49 @@ TEST(FlowWithAgent, AnAgentThatDiesMidInstallIsReportedAndTheFlowExits)
         }
     }
 }
+
+// The launcher starts finding and starting the agent before it builds its
+// windows: the flow controller made afterwards takes that link over, so the
+// agent is started once and the flow's first request already carries the
+// token. With a test's own backend in place nothing is started.
+TEST(FlowWithAgent, TheAgentStartedAheadIsTheOneTheFlowUses)
+{
+    int made = 0;
+    FlowController::BackendFactory own = [&made]() -> std::unique_ptr<BackendInterface>
+    {
+        ++made;
+        return nullptr;
+    };
+    FlowController::BackendFactory standard = FlowController::SetBackendFactory(own);
+    FlowController::StartAgentConnect();
+    FlowController::BackendFactory kept = FlowController::SetBackendFactory(standard);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept(), nullptr);
+    EXPECT_EQ(made, 1) << "the test's own factory stays in place";
+
+    StandInAgent agent(Scenario());
+    {
+        AgentFolder folder(agent);
+        GameRegistry::SetCurrentGame(k_code);
+        FlowController::StartAgentConnect();
+        // Course puts the factory back when it ends.
+        FlowController::BackendFactory ahead = FlowController::SetBackendFactory(nullptr);
+        TestSupport::Course course(ApplicationModeInstaller, k_code, ahead);
+        course.controller->Start();
+        ASSERT_TRUE(course.RunUntil("InstallWelcome", 20s)) << course.Fatal();
+        course.controller->onFSMExit();
+        course.controller.reset();
+    }
+    FlowController::SetBackendFactory(standard);
+    std::vector<std::string> seen;
+    for (const nlohmann::json& line : agent.Record())
+        seen.push_back(line["method"].get<std::string>() + " " + line.value("path", std::string()) + " " +
+                       line.value("auth", std::string()));
+    ASSERT_GE(seen.size(), 4u) << testing::PrintToString(seen);
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const std::string& s) { return s.rfind("START", 0) == 0; }),
+              1)
+        << testing::PrintToString(seen);
+    EXPECT_EQ(seen[1], "GET /agent none");
+    EXPECT_EQ(seen[2], "GET /agent none");
+    EXPECT_EQ(seen[3], "GET /game/Client valid");
+}

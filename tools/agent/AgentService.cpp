@@ -124,6 +124,10 @@ AgentService::AgentService(Scenario scenario, ServicePaths paths, std::string to
     // for them, so an idle connection is dropped after a second and a stopped
     // agent ends promptly.
     m_server.set_keep_alive_timeout(1);
+    // An answer goes out as two writes (head, then body): with Nagle's rule on
+    // a kept-alive connection the body waits for the client's delayed
+    // acknowledgement, some 40 ms per exchange, which no real agent costs.
+    m_server.set_tcp_nodelay(true);
     m_ticker = std::thread([this] { Tick(); });
 }
 

@@ -211,6 +211,29 @@ TEST(FormLoader, MissingOrBrokenFormLeavesTheWidgetEmpty)
     }
 }
 
+// The launcher's forms need no designer plugin: building a loader loads none
+// (Debian's pull in Qt Quick and QML) and leaves the library paths as they were.
+TEST(FormLoader, LoaderLoadsNoDesignerPluginAndKeepsTheLibraryPaths)
+{
+    const auto mapsDesignerPlugin = []
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/designer/");
+    };
+    ASSERT_FALSE(mapsDesignerPlugin());
+    QCoreApplication::addLibraryPath(QStringLiteral("."));
+    const QStringList paths = QCoreApplication::libraryPaths();
+    {
+        QZUiLoader loader;
+        EXPECT_TRUE(loader.pluginPaths().isEmpty()) << loader.pluginPaths().join(QLatin1Char(' ')).toStdString();
+        QWidget widget;
+        ASSERT_NE(LoadUiForm(&widget, QStringLiteral("ProgressScreen"), true), nullptr);
+        EXPECT_NE(widget.findChild<QZWebView*>(QStringLiteral("webView")), nullptr);
+    }
+    EXPECT_EQ(QCoreApplication::libraryPaths(), paths);
+    EXPECT_FALSE(mapsDesignerPlugin());
+}
+
 TEST(Translator, AllCapsUpperCasesTheTranslationOrTheSource)
 {
     QZTranslator translator;

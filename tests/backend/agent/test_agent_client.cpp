@@ -324,4 +324,77 @@ TEST_F(Transport, RedirectsOnlyOnTheAgentsBase)
     EXPECT_EQ(gets, 2u + 1u + 4u);
 }
 
+// The first connect on a thread of its own: the agent is started and probed
+// and the token fetched while the caller goes on; the first uses, from any
+// thread, wait for it and then carry the token.
+TEST_F(Transport, BackgroundConnectIsWaitedForByTheFirstUses)
+{
+    Lay(AgentLink::Scenario(), false);
+    ASSERT_FALSE(agent->Running());
+    client = AgentClient::StartConnecting(agent->AgentPath(), "enUS");
+    std::atomic<int> answered{0};
+    std::vector<std::thread> users;
+    for (int i = 0; i < 3; ++i)
+        users.emplace_back(
+            [&]
+            {
+                ResultHolder holder;
+                if (client->Perform(Request(Op::GetOptions), holder) && holder.As<GetOptionsResult>())
+                    ++answered;
+            });
+    for (std::thread& user : users)
+        user.join();
+    EXPECT_EQ(answered.load(), 3);
+    EXPECT_EQ(client->Token().size(), 32u);
+
+    std::vector<std::string> seen;
+    for (const nlohmann::json& line : agent->Record())
+        seen.push_back(line["method"].get<std::string>() + " " + line.value("path", std::string()) + " " +
+                       line.value("auth", std::string()));
+    // The start, the probe and the token fetch, then the three requests,
+    // each with the token.
+    ASSERT_EQ(seen.size(), 6u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[0].rfind("START", 0), 0u) << seen[0];
+    EXPECT_EQ(seen[1], "GET /agent none");
+    EXPECT_EQ(seen[2], "GET /agent none");
+    for (size_t i = 3; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], "GET /option valid");
+}
+
+// A client that goes away while its first connect still runs waits for it;
+// one whose agent cannot be found ends its connect at once and its requests
+// fail as they would after a failed connect at construction.
+TEST_F(Transport, BackgroundConnectOutlivedAndFailed)
+{
+    Lay(AgentLink::Scenario(), false);
+    client = AgentClient::StartConnecting(agent->AgentPath(), "enUS");
+    client.reset();
+    // The connect ran to its end: the agent was started, probed and asked
+    // for its token before the client went.
+    std::vector<std::string> seen;
+    for (const nlohmann::json& line : agent->Record())
+        seen.push_back(line["method"].get<std::string>() + " " + line.value("path", std::string()));
+    ASSERT_EQ(seen.size(), 3u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[1], "GET /agent");
+    EXPECT_EQ(seen[2], "GET /agent");
+    agent->Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    // A common folder without an agent: none is found, none answers.
+    setenv("TAVRENIK_COMMON_APPDATA", (agent->CommonAppData() + "/missing").c_str(), 1);
+    client = AgentClient::StartConnecting(agent->CommonAppData() + "/missing/Vintre.net/Agent/Agent.exe", "enUS");
+    ResultHolder holder;
+    try
+    {
+        client->Perform(Request(Op::GetOptions), holder);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const EngineException& error)
+    {
+        EXPECT_EQ(error.code(), EngineError::NoConnection) << error.what();
+    }
+    EXPECT_EQ(client->StatusCheck().GetStatus(), 900);
+    EXPECT_TRUE(client->Token().empty());
+}
+
 } // namespace
