@@ -36,6 +36,10 @@ struct ThreadHandle
     bool joined;
     Lock::Event started;   // set by the new thread once its id and name are in place
     int32_t advisoryLevel; // a priority level kept without the system (-1: none); atomic
+    // The level last set through the system (-1: none); atomic. In a niced
+    // process several levels can clamp to one nice value, and this tells
+    // them apart.
+    int32_t systemLevel;
 };
 
 namespace
@@ -217,6 +221,7 @@ void CreateRegistry()
 
     s_mainHandle.thread = pthread_self();
     s_mainHandle.advisoryLevel = -1;
+    s_mainHandle.systemLevel = -1;
     ThreadRecord* main = Internal::CreateRecord(nullptr, nullptr, nullptr);
     if (main != nullptr)
     {
@@ -318,6 +323,7 @@ bool BeginThread(ThreadRecord* record, uint32_t flags, uint32_t stackSize)
     Lock::MutexCreate(handle->joinLock);
     handle->joined = false;
     handle->advisoryLevel = -1;
+    handle->systemLevel = -1;
     if (Lock::EventCreate(handle->started) == nullptr)
     {
         Lock::MutexDestroy(handle->joinLock);
@@ -466,6 +472,7 @@ bool SetPriority(ThreadRecord* record, int32_t level)
     }
     if (setpriority(PRIO_PROCESS, tid, target) != 0)
         return false;
+    __atomic_store_n(&platform->systemLevel, level, __ATOMIC_SEQ_CST);
     __atomic_store_n(&platform->advisoryLevel, -1, __ATOMIC_SEQ_CST);
     return true;
 }
@@ -485,6 +492,12 @@ void GetPriority(ThreadRecord* record, int32_t* level)
     const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(record->threadId));
     if (errno != 0)
         return;
+    const int32_t set = __atomic_load_n(&platform->systemLevel, __ATOMIC_SEQ_CST);
+    if (set >= 0 && LevelNice(set) == nice)
+    {
+        *level = set;
+        return;
+    }
     if (nice == LevelNice(PRIORITY_NORMAL))
     {
         *level = PRIORITY_NORMAL;

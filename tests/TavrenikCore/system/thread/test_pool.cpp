@@ -7,12 +7,15 @@
 #include "ThreadTestSupport.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <linux/capability.h>
 #include <sched.h>
 #include <set>
+#include <string>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace Tavrenik::Thread;
 using ThreadTest::Latch;
@@ -433,6 +436,26 @@ TEST(ThreadPoolPriority, ATaskThatLowersItsPriorityDoesNotLeaveTheWorkerThere)
     ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
     const bool privileged = (data[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
     EXPECT_EQ(CheckTaskDoesNotLeaveItsPriority(!privileged), "");
+}
+
+TEST(ThreadPoolPriority, InANicedProcessTheLevelsBelowNormalStayApart)
+{
+    // Started niced, the process's normal is nice 10, and idle and the level
+    // above it both clamp to nice 19: the lowered task must still read back
+    // the level it set, and the worker must go back to normal.
+    if (std::getenv("TAVRENIK_NICED_CHILD") != nullptr)
+        GTEST_SKIP() << "runs from its parent only";
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    // The child runs at nice 10 whatever this process runs at.
+    const std::string command =
+        "TAVRENIK_NICED_CHILD=1 nice -n " + std::to_string(10 - current) + " '" + self +
+        "' --gtest_filter=ThreadPoolPriority.ATaskThatLowersItsPriorityDoesNotLeaveTheWorkerThere"
+        " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST(ThreadPoolPriority, WithoutPrivilegeALoweringStaysAdvisory)
