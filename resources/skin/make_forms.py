@@ -206,7 +206,9 @@ def used_layout(layout, found):
                 used_custom(item, found)
 
 
-def write_form(folder, class_name, top):
+def write_form(folder, class_name, top, file_name=None):
+    """Writes the form; its file is named after the class unless a name is
+    given (the build names the compiled-in resource after the class)."""
     spacers[0] = 0
     out = ['<?xml version="1.0" encoding="UTF-8"?>', '<ui version="4.0">', " <class>%s</class>" % class_name]
     write_widget(top, out, 1)
@@ -221,7 +223,7 @@ def write_form(folder, class_name, top):
         out.append(" </customwidgets>")
     out += [" <resources/>", " <connections/>", "</ui>", ""]
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, class_name + ".ui"), "w", encoding="utf-8") as f:
+    with open(os.path.join(folder, (file_name or class_name) + ".ui"), "w", encoding="utf-8") as f:
         f.write("\n".join(out))
 
 
@@ -530,7 +532,7 @@ def main():
     write_form(FORMS, "DownloaderPreferenceDialog", downloader_preferences())
     write_form(FORMS, "RelaunchDialog", relaunch())
     write_form(FORMS, "ConnectionInfoDialog", connection_info())
-    write_form(FORMS, "MinimumSpecificationsDialog", minimum_specifications())
+    write_form(FORMS, "MinimumSpecificationsDialog", minimum_specifications(), "MinimumRequirementsDialog")
     write_form(EXTERNAL, "LanguageSelectionDialog", language_selection())
     write_form(FORMS, "MainWindow", main_window())
     write_form(FORMS, "InstallScreen", install_screen())
