@@ -56,3 +56,13 @@ agent_answers = {
 }
 for name, (op, status, body) in agent_answers.items():
     write("agent_answers", name, "%d %d\n%s" % (op, status, body))
+
+# Stand-in agent scenarios: the default one, and small ones with faults, an
+# update, and a product another installer puts in place.
+with open(os.path.join(HERE, "..", "..", "..", "tools", "agent", "scenarios", "default.json"), encoding="utf-8") as f:
+    write("agent_scenario", "default", f.read())
+write("agent_scenario", "faults", '{"faults": [{"method": "GET", "path": "agent", "kind": "delay", "delay_ms": 5}, '
+      '{"path": "install", "kind": "status", "status": 302, "location": "http://127.0.0.1/"}]}')
+write("agent_scenario", "elsewhere", '{"products": {"p1": {"name": "P", "installed_elsewhere_after": 1, '
+      '"installed_tome_path_error": 807}}}')
+write("agent_scenario", "empty", "{}")
