@@ -372,10 +372,16 @@ bool AsyncStatusCheck::FindAgentPath(char* buffer, size_t size) const
 int AsyncStatusCheck::ReadAgentPort() const
 {
     char program[k_agentPathSize];
+    if (!FindAgentPath(program, sizeof(program)))
+        return k_defaultPort;
+    return ReadPortBeside(program);
+}
+
+int AsyncStatusCheck::ReadPortBeside(const char* program)
+{
     char portFile[k_agentPathSize];
     std::string text;
-    if (!FindAgentPath(program, sizeof(program)) ||
-        !ReplaceExtension(program, "dat", portFile, sizeof(portFile)) || !ReadWholeFile(portFile, text) ||
+    if (!ReplaceExtension(program, "dat", portFile, sizeof(portFile)) || !ReadWholeFile(portFile, text) ||
         text.empty())
         return k_defaultPort;
     // atoi's reading (blanks, a sign, digits), without its overflow.
@@ -426,7 +432,7 @@ bool AsyncStatusCheck::Probe(uint32_t timeoutMs)
     int port = taken;
     if (taken == 0)
     {
-        port = ReadAgentPort();
+        port = ReadPortBeside(program);
         char address[k_lineSize];
         Tavrenik::String::FormatOne(address, sizeof(address), "http://127.0.0.1:%d/agent", port);
         impl.probeAddress = address;

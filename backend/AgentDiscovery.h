@@ -74,6 +74,9 @@ public:
     void SetHooks(Hooks hooks);
 
 private:
+    // The port named by the ".dat" file beside the agent program.
+    static int ReadPortBeside(const char* program);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

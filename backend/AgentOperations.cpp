@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <limits>
-#include <strings.h>
 
 namespace Ostrane::AgentOperations
 {
@@ -31,7 +30,7 @@ bool IsFailedState(int32_t state)
 
 bool EqualNoCase(const std::string& a, const char* b)
 {
-    return strcasecmp(a.c_str(), b) == 0;
+    return Tavrenik::String::EqualNoCase(a.c_str(), b);
 }
 
 std::vector<double> Numbers(const Json::Value& array)

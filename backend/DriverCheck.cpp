@@ -52,13 +52,6 @@ std::string Hex(uint32_t value)
     return text;
 }
 
-std::string QuadText(const Version::Quad& quad)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", quad[0], quad[1], quad[2], quad[3]);
-    return text;
-}
-
 // A bound padded with ".0" until it holds four numbers.
 Version::Quad BoundQuad(std::string text)
 {
@@ -122,8 +115,8 @@ void LogDevice(const VideoDeviceInfo& device)
     LauncherLog("[HardwareAndDriverCheck] Video Device:\n\tModel: %s\n\tVendor: %s\n\tDevice: %s\n\tRenderer: "
                 "%s\n\tRAM: %d\n\tShader Model: %s\n\tDriver Version: %s\n\t%s\n",
                 device.model.c_str(), device.vendor.c_str(), device.device.c_str(), device.renderer.c_str(),
-                static_cast<int>(device.ram), QuadText(device.shaderModel).c_str(),
-                QuadText(device.driverVersion).c_str(), compatibility);
+                static_cast<int>(device.ram), device.shaderModel.ToString().c_str(),
+                device.driverVersion.ToString().c_str(), compatibility);
 }
 
 VideoDeviceInfo DeviceFromTable(const Ostrane::VideoAdapterTable& table, uint32_t i)
@@ -338,7 +331,7 @@ std::string WarningKey(const VideoDeviceInfo& device)
 {
     char key[512];
     std::snprintf(key, sizeof key, "%d;%s;%s;%d", static_cast<int>(device.kind), device.vendor.c_str(),
-                  QuadText(device.driverVersion).c_str(), static_cast<int>(device.compatibility));
+                  device.driverVersion.ToString().c_str(), static_cast<int>(device.compatibility));
     return key;
 }
 

@@ -26,13 +26,7 @@ public:
         static EngineLog log;
         return log;
     }
-    std::string Read() const
-    {
-        std::ifstream file(m_folder.path() + "/Logs/engine.log");
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string Read() const { return ReadFile(m_folder.path() + "/Logs/engine.log"); }
     // The log written since a mark taken with Read().size().
     std::string Since(size_t mark) const
     {

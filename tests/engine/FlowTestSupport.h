@@ -23,13 +23,7 @@ public:
         static LauncherLogCapture capture;
         return capture;
     }
-    std::string Read() const
-    {
-        std::ifstream file(LogFilePath());
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string Read() const { return ReadFile(LogFilePath()); }
     size_t Mark() const { return Read().size(); }
     std::string Since(size_t mark) const
     {

@@ -60,10 +60,7 @@ protected:
     // The exchange log from the start of this test on.
     std::string ExchangeLog(size_t from = std::string::npos) const
     {
-        std::ifstream in(logFolder + "agentclient.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string all = text.str();
+        const std::string all = TestSupport::ReadFile(logFolder + "agentclient.log");
         const size_t start = from == std::string::npos ? logStart : from;
         return start < all.size() ? all.substr(start) : std::string();
     }
