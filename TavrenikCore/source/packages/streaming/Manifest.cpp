@@ -7,7 +7,6 @@
 #include "Tavrenik/Sys/Time.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -51,7 +50,6 @@ constexpr int64_t k_nsPerMinute = 60LL * 1000 * 1000 * 1000;
 // atoi's reading, kept within 32 bits.
 uint32_t LeadingNumber(const char* text)
 {
-    errno = 0;
     const long long value = std::strtoll(text, nullptr, 10);
     if (value < 0)
         return 0;
@@ -85,9 +83,7 @@ bool ParseTimeOfDay(const char* text, int64_t& out)
 
 ServerItem::ServerItem()
 {
-    int64_t midnight = 0;
-    ParseTimeOfDay("0:00", midnight);
-    timeSlots.push_back({midnight, 100});
+    timeSlots.push_back({0, 100}); // from midnight on
 }
 
 bool ServerItem::SetAttribute(const char* attribute, const char* value)

@@ -4,12 +4,15 @@
 // the streaming layer), so its own path is never taken for a streamed file.
 #include "streaming/PartialFile.h"
 
+#include "util/LittleEndian.h"
+
 #include "Tavrenik/Sys/Debug.h"
 #include "Tavrenik/Sys/Error.h"
 #include "Tavrenik/Sys/String.h"
 #include "Tavrenik/Sys/Time.h"
 
 #include <sys/stat.h>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -89,11 +92,6 @@ bool FileLengthOn(FileStackLayer* stack, StreamRecord* file, uint64_t& out)
     return true;
 }
 
-uint32_t Load32(const uint8_t* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 void Store32(uint8_t* p, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -106,20 +104,6 @@ void NormalisePath(const char* path, char* out, size_t size)
     for (; path[i] && i + 1 < size; ++i)
         out[i] = String::ToLowerAscii(path[i] == '/' ? '\\' : path[i]);
     out[i] = '\0';
-}
-
-const uint8_t* BitCountTable()
-{
-    static const struct Table
-    {
-        uint8_t counts[256];
-        Table()
-        {
-            for (int i = 0; i < 256; ++i)
-                counts[i] = static_cast<uint8_t>(__builtin_popcount(static_cast<unsigned>(i)));
-        }
-    } table;
-    return table.counts;
 }
 
 PartialFile::SleepFunction s_retrySleep = nullptr;
@@ -155,10 +139,10 @@ void ClearParkedTrackers()
 bool ParseTrailer(const uint8_t* bytes, Trailer& out)
 {
     std::memcpy(out.magic, bytes, 4);
-    out.version = Load32(bytes + 4);
-    out.contentId = Load32(bytes + 8);
-    out.logicalSize = uint64_t{Load32(bytes + 12)} | uint64_t{Load32(bytes + 16)} << 32;
-    out.chunkSize = Load32(bytes + 20);
+    out.version = ReadLE32(bytes + 4);
+    out.contentId = ReadLE32(bytes + 8);
+    out.logicalSize = uint64_t{ReadLE32(bytes + 12)} | uint64_t{ReadLE32(bytes + 16)} << 32;
+    out.chunkSize = ReadLE32(bytes + 20);
     return std::memcmp(out.magic, "ptv3", 4) == 0 && out.version == k_trailerVersion && out.chunkSize != 0 &&
            out.chunkSize == GetChunkSize();
 }
@@ -617,10 +601,9 @@ uint64_t PartialFile::GetLocalBytes()
         return m_logicalSize;
     if (!m_bits)
         return 0;
-    const uint8_t* table = BitCountTable();
     uint64_t set = 0;
     for (uint32_t i = 0; i < m_bits->length; ++i)
-        set += table[__atomic_load_n(&m_bits->bytes[i], __ATOMIC_SEQ_CST)];
+        set += static_cast<uint64_t>(std::popcount(__atomic_load_n(&m_bits->bytes[i], __ATOMIC_SEQ_CST)));
     return set * m_chunkSize;
 }
 

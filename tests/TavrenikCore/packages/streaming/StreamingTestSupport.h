@@ -25,14 +25,6 @@ extern char** environ;
 namespace StreamingTest
 {
 
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 inline void WriteAll(const std::string& path, const std::string& bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -56,14 +48,7 @@ inline std::string Md5Hex(const std::string& data)
 {
     uint8_t digest[16];
     Tavrenik::Util::MD5::Compute(digest, data.data(), data.size());
-    static const char* digits = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : digest)
-    {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
+    return TestSupport::HexBytes(digest, sizeof(digest));
 }
 
 // The server form of a chunked file cut into parts: "<name>.<n>" files, each
@@ -109,8 +94,8 @@ inline ChildResult Run(std::vector<std::string> arguments)
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
         waitpid(pid, &result.status, 0);
     posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
+    result.out = TestSupport::ReadFile(out);
+    result.err = TestSupport::ReadFile(err);
     return result;
 }
 
@@ -169,7 +154,7 @@ public:
         const std::string file = m_folder.path() + "/control";
         Shell("python3 -c \"import sys, urllib.request; open(sys.argv[2], 'wb').write("
               "urllib.request.urlopen(sys.argv[1]).read())\" '" + Url(path) + "' '" + file + "'");
-        return ReadAll(file);
+        return TestSupport::ReadFile(file);
     }
     void Fault(const std::string& mode, int times, int ms = 0) const
     {

@@ -16,7 +16,7 @@ namespace
 {
 using namespace Tavrenik::Storage;
 using StreamingTest::Pattern;
-using StreamingTest::ReadAll;
+using TestSupport::ReadFile;
 
 constexpr uint32_t C = k_chunkSize;
 
@@ -72,7 +72,7 @@ TEST_F(PartialFileTest, LayoutIsDataThenBitFieldThenTrailer)
         TestSupport::RunPython(k_layoutOracle, {path + " " + std::to_string(size)});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], "ptv3 3 77 147556 16384 147582 0d 03");
-    const std::string onDisk = ReadAll(path);
+    const std::string onDisk = ReadFile(path);
     EXPECT_EQ(onDisk.substr(2 * C, 2 * C), data.substr(2 * C, 2 * C));
     EXPECT_EQ(onDisk.substr(9 * C, 100), data.substr(9 * C, 100));
     EXPECT_FALSE(std::filesystem::exists(path + ".lock")) << "the lock file goes with its partial file";

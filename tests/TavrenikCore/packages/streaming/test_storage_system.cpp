@@ -160,7 +160,7 @@ TEST(StoragePoolAtExit, StreamingStillRunningAtExitShutsDownCleanly)
     EXPECT_EQ(child.out, "read=1\n");
     EXPECT_EQ(child.err, "");
     // The fetched chunk reached the partial file before the exit ended.
-    const std::string onDisk = StreamingTest::ReadAll(folder.path() + "/root/file.bin");
+    const std::string onDisk = TestSupport::ReadFile(folder.path() + "/root/file.bin");
     ASSERT_EQ(onDisk.size(), 50000u + 1 + 24);
     EXPECT_EQ(static_cast<uint8_t>(onDisk[50000]), 0x02);
 }

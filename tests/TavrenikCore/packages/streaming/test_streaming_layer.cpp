@@ -23,7 +23,6 @@ namespace
 namespace File = Tavrenik::File;
 using namespace Tavrenik::Storage;
 using StreamingTest::Pattern;
-using StreamingTest::ReadAll;
 using StreamingTest::WriteAll;
 
 constexpr uint32_t C = k_chunkSize;

@@ -24,7 +24,7 @@ namespace Streaming = Tavrenik::Streaming;
 namespace Transport = Tavrenik::Streaming::Transport;
 using Tavrenik::Memory::String;
 using StreamingTest::Pattern;
-using StreamingTest::ReadAll;
+using TestSupport::ReadFile;
 using StreamingTest::WriteAll;
 
 // Writes the server form of a file with Python's hashlib: part files of
@@ -239,7 +239,7 @@ TEST_F(TransportTest, ChunkChecksAgreeWithHashlib)
     const std::string data = Pattern(3000, 5);
     WriteAll(folder.path() + "/source.bin", data);
     MakeServerParts(folder.path() + "/source.bin", folder.path() + "/server.bin", 1024, 4096);
-    const std::string text = ReadAll(folder.path() + "/server.bin.0");
+    const std::string text = ReadFile(folder.path() + "/server.bin.0");
     ASSERT_EQ(text.size(), 3000u + 3 * 32);
     String target(text.data(), text.size());
     EXPECT_TRUE(Transport::VerifyChunks(target, 1024));
@@ -332,7 +332,7 @@ TEST_F(TransportServerTest, RangesOfPlainAndChunkedItems)
 
 TEST_F(TransportServerTest, AFlippedByteFailsTheMd5Check)
 {
-    std::string part = ReadAll(serverRoot + "/chunked.bin.1");
+    std::string part = ReadFile(serverRoot + "/chunked.bin.1");
     part[10] = static_cast<char>(part[10] ^ 0x20);
     WriteAll(serverRoot + "/chunked.bin.1", part);
     std::string out;
@@ -463,7 +463,7 @@ TEST_F(TransportServerTest, AFileStreamedThroughTheFileStackIsKeptAndReadBackWit
     File::PopLayer(top);
     Storage::ShutdownStreaming();
     // The copy on disk: the data, every bit set, the "ptv3" trailer.
-    const std::string onDisk = ReadAll(path);
+    const std::string onDisk = ReadFile(path);
     ASSERT_EQ(onDisk.size(), data.size() + 1 + 24);
     EXPECT_EQ(onDisk.substr(0, data.size()), data);
     EXPECT_EQ(static_cast<uint8_t>(onDisk[data.size()]), 0xFF);

@@ -4,13 +4,13 @@
 // every line of a report goes through, against the C library's snprintf.
 #include "system/debug/CrashInternal.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,11 +25,8 @@ struct Input
 
 Input ReadSeed(const std::string& name)
 {
-    std::ifstream in(std::string(TAVRENIK_SOURCE_DIR) + "/tests/fuzz/crash/corpus/crash_symbols/" + name,
-                     std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string bytes = s.str();
+    const std::string bytes =
+        TestSupport::ReadFile(std::string(TAVRENIK_SOURCE_DIR) + "/tests/fuzz/crash/corpus/crash_symbols/" + name);
     Input input;
     if (bytes.size() < 8)
         return input;

@@ -124,7 +124,6 @@ TEST(ThreadPool, ConcurrentJoinsOfARunningTask)
     EXPECT_EQ(pool.GetWorkerCount(), 1u);
 }
 
-// A pool made without initial workers reuses its idle workers.
 namespace
 {
 struct JoinWatch
@@ -174,6 +173,7 @@ TEST(ThreadPool, AJoinReturnsWhenItsOwnTaskEndsThoughTheWorkerIsTakenAgain)
     }
 }
 
+// A pool made without initial workers reuses its idle workers.
 TEST(ThreadPool, AnEmptyPoolReusesItsIdleWorker)
 {
     ThreadPool pool(0, 0, 0, 0, k_all);
