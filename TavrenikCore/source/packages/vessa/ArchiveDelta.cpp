@@ -142,13 +142,11 @@ bool ReadStored(IOStackHandle* handle, uint64_t offset, void* buffer, uint64_t l
     return handler->ReadEntry(buffer, static_cast<int64_t>(offset), &moved) && moved == length;
 }
 
-// The flags of every layer of a stack.
+// The flags of every layer of a stack (a record's flags hold those of the
+// records below it).
 uint32_t StackKeyOf(const IOStackLayer* top)
 {
-    uint32_t key = 0;
-    for (const IOStackLayer* record = top; record; record = record->next)
-        key |= record->flags;
-    return key;
+    return top ? top->flags : 0;
 }
 
 } // namespace
