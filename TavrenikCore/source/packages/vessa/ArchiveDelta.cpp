@@ -188,7 +188,7 @@ bool ReadAndInitializeMetadata(IOStackHandle* handle)
     parms.op = IOSTACK_OPEN;
     parms.handle = handle;
     parms.path = handle->name;
-    parms.openFlags = 0x10000;
+    parms.openFlags = OPEN_ADJUSTED_ENTRY;
     parms.blockEntry = &handle->entry;
     parms.blockIndex = handle->blockIndex;
     parms.buffer = block;
@@ -224,7 +224,7 @@ bool MetadataGetSize(IOStackLayer* layer, IOStackParms* parms)
 bool DeltaOpen(IOStackLayer* layer, IOStackParms* parms)
 {
     IOStackHandle* handle = parms->handle;
-    if (!(parms->openFlags & 0x10000))
+    if (!(parms->openFlags & OPEN_ADJUSTED_ENTRY))
     {
         // A file written as a delta: nothing to apply.
         if (!PassOn(layer, parms))

@@ -941,7 +941,7 @@ bool VsaOpen(IOStackLayer*, IOStackParms* parms)
     IOStackHandle* handle = parms->handle;
     // Opened again over an adjusted entry (a delta file's patch): a fresh
     // handler that keeps the transfers of the one it replaces.
-    if ((parms->openFlags & 0x10000) && handle->vsa)
+    if ((parms->openFlags & OPEN_ADJUSTED_ENTRY) && handle->vsa)
     {
         VsaLayerData* data = handle->vsa;
         std::unique_ptr<IOHandler> fresh = ChooseHandler(handle, data->archive, data->errors, parms->openFlags, false);
@@ -958,7 +958,7 @@ bool VsaOpen(IOStackLayer*, IOStackParms* parms)
     auto data = std::make_unique<VsaLayerData>();
     data->archive = request->archive;
     data->name = request->name ? request->name : "";
-    if (!(parms->openFlags & 0x10000))
+    if (!(parms->openFlags & OPEN_ADJUSTED_ENTRY))
     {
         handle->entry = *static_cast<const BlockEntry*>(parms->blockEntry);
         handle->blockIndex = parms->blockIndex;
