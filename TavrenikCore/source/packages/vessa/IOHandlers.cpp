@@ -913,9 +913,7 @@ std::unique_ptr<IOHandler> ChooseHandler(IOStackHandle* handle, ArchiveStore* ar
         handle->entry.fileSize > 0)
     {
         const uint64_t sectorSize = archive->SectorSize();
-        const uint64_t count = handle->entry.fileSize == 0 || sectorSize == 0
-                                   ? 0
-                                   : (handle->entry.fileSize - 1) / sectorSize + 1;
+        const uint64_t count = sectorSize == 0 ? 0 : (handle->entry.fileSize - 1) / sectorSize + 1;
         if ((count + 2) * 4 > handle->entry.storedSize)
         {
             Report(ERROR_FILE_NOT_USABLE,
