@@ -12,10 +12,26 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <unordered_map>
 
 using namespace Tavrenik::Vessa;
 using namespace System_Vessa;
+
+namespace System_Vessa
+{
+
+// The checksum layer's state of a handle.
+struct ChecksumData
+{
+    uint32_t crc = 0;
+    Tavrenik::Util::MD5::Context md5;
+    uint64_t fed = 0;
+    uint64_t total = 0;
+    uint32_t mode = 0;
+    bool finished = false;
+    bool mismatch = false; // a verified read found another MD5: later reads fail too
+};
+
+} // namespace System_Vessa
 
 namespace System_SFile
 {
@@ -28,28 +44,6 @@ enum ChecksumMode : uint32_t
     MODE_MD5 = 2,
     MODE_VERIFY = 4,
 };
-
-struct ChecksumData
-{
-    uint32_t crc = 0;
-    Tavrenik::Util::MD5::Context md5;
-    uint64_t fed = 0;
-    uint64_t total = 0;
-    uint32_t mode = 0;
-    bool finished = false;
-    bool mismatch = false; // a verified read found another MD5: later reads fail too
-};
-
-// The layer's state per handle (the handle has no field of its own for it).
-std::mutex s_dataLock;
-std::unordered_map<const IOStackHandle*, std::unique_ptr<ChecksumData>> s_data;
-
-ChecksumData* DataOf(const IOStackHandle* handle)
-{
-    std::lock_guard<std::mutex> guard(s_dataLock);
-    const auto found = s_data.find(handle);
-    return found == s_data.end() ? nullptr : found->second.get();
-}
 
 bool Finish(IOStackHandle* handle, ChecksumData* data)
 {
@@ -165,11 +159,10 @@ bool ChecksumOpen(IOStackLayer* layer, IOStackParms* parms)
     }
     data->crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
     Tavrenik::Util::MD5::Init(&data->md5);
-    ChecksumData* raw = data.get();
-    {
-        std::lock_guard<std::mutex> guard(s_dataLock);
-        s_data[handle] = std::move(data);
-    }
+    // Opened again (a delta file moved to its patch): the new state replaces the old.
+    delete handle->checksum;
+    handle->checksum = data.release();
+    ChecksumData* raw = handle->checksum;
     // An empty file is finished at once.
     if (raw->total == 0 && writing)
         Finish(handle, raw);
@@ -181,7 +174,7 @@ bool ChecksumRead(IOStackLayer* layer, IOStackParms* parms)
     const int64_t offset = parms->offset;
     if (!PassOn(layer, parms))
         return false;
-    return Feed(parms->handle, DataOf(parms->handle), parms->buffer, offset, parms->amount);
+    return Feed(parms->handle, parms->handle->checksum, parms->buffer, offset, parms->amount);
 }
 
 bool ChecksumWrite(IOStackLayer* layer, IOStackParms* parms)
@@ -189,24 +182,22 @@ bool ChecksumWrite(IOStackLayer* layer, IOStackParms* parms)
     const int64_t offset = parms->handle->position;
     if (!PassOn(layer, parms))
         return false;
-    return Feed(parms->handle, DataOf(parms->handle), parms->buffer, offset, parms->amount);
+    return Feed(parms->handle, parms->handle->checksum, parms->buffer, offset, parms->amount);
 }
 
 bool ChecksumSetSize(IOStackLayer* layer, IOStackParms* parms)
 {
     if (!PassOn(layer, parms))
         return false;
-    if (ChecksumData* data = DataOf(parms->handle))
+    if (ChecksumData* data = parms->handle->checksum)
         data->total = static_cast<uint64_t>(parms->offset);
     return true;
 }
 
 bool ChecksumClose(IOStackLayer* layer, IOStackParms* parms)
 {
-    {
-        std::lock_guard<std::mutex> guard(s_dataLock);
-        s_data.erase(parms->handle);
-    }
+    delete parms->handle->checksum;
+    parms->handle->checksum = nullptr;
     return PassOn(layer, parms);
 }
 

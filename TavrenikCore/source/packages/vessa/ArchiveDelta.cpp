@@ -142,13 +142,11 @@ bool ReadStored(IOStackHandle* handle, uint64_t offset, void* buffer, uint64_t l
     return handler->ReadEntry(buffer, static_cast<int64_t>(offset), &moved) && moved == length;
 }
 
-// The flags of every layer of a stack.
+// The flags of every layer of a stack (a record's flags hold those of the
+// records below it).
 uint32_t StackKeyOf(const IOStackLayer* top)
 {
-    uint32_t key = 0;
-    for (const IOStackLayer* record = top; record; record = record->next)
-        key |= record->flags;
-    return key;
+    return top ? top->flags : 0;
 }
 
 } // namespace
@@ -190,7 +188,7 @@ bool ReadAndInitializeMetadata(IOStackHandle* handle)
     parms.op = IOSTACK_OPEN;
     parms.handle = handle;
     parms.path = handle->name;
-    parms.openFlags = 0x10000;
+    parms.openFlags = OPEN_ADJUSTED_ENTRY;
     parms.blockEntry = &handle->entry;
     parms.blockIndex = handle->blockIndex;
     parms.buffer = block;
@@ -226,7 +224,7 @@ bool MetadataGetSize(IOStackLayer* layer, IOStackParms* parms)
 bool DeltaOpen(IOStackLayer* layer, IOStackParms* parms)
 {
     IOStackHandle* handle = parms->handle;
-    if (!(parms->openFlags & 0x10000))
+    if (!(parms->openFlags & OPEN_ADJUSTED_ENTRY))
     {
         // A file written as a delta: nothing to apply.
         if (!PassOn(layer, parms))

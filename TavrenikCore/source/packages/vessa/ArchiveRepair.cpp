@@ -518,9 +518,4 @@ void InstallRepairHandlers(System_SFile::LibraryState* state)
     };
 }
 
-void InstallRepairOnDemand()
-{
-    InstallRepairHandlers(&System_SFile::State());
-}
-
 } // namespace Tavrenik::Vessa

@@ -94,6 +94,5 @@ bool ReopenAfterFailedRead(System_SFile::SFile* file);
 // failed reads are repaired (unless the no-repair option is set). The
 // library's state gets it when it is created.
 void InstallRepairHandlers(System_SFile::LibraryState* state);
-void InstallRepairOnDemand();
 
 } // namespace Tavrenik::Vessa

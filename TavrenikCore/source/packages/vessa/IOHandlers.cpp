@@ -913,9 +913,7 @@ std::unique_ptr<IOHandler> ChooseHandler(IOStackHandle* handle, ArchiveStore* ar
         handle->entry.fileSize > 0)
     {
         const uint64_t sectorSize = archive->SectorSize();
-        const uint64_t count = handle->entry.fileSize == 0 || sectorSize == 0
-                                   ? 0
-                                   : (handle->entry.fileSize - 1) / sectorSize + 1;
+        const uint64_t count = sectorSize == 0 ? 0 : (handle->entry.fileSize - 1) / sectorSize + 1;
         if ((count + 2) * 4 > handle->entry.storedSize)
         {
             Report(ERROR_FILE_NOT_USABLE,
@@ -941,7 +939,7 @@ bool VsaOpen(IOStackLayer*, IOStackParms* parms)
     IOStackHandle* handle = parms->handle;
     // Opened again over an adjusted entry (a delta file's patch): a fresh
     // handler that keeps the transfers of the one it replaces.
-    if ((parms->openFlags & 0x10000) && handle->vsa)
+    if ((parms->openFlags & OPEN_ADJUSTED_ENTRY) && handle->vsa)
     {
         VsaLayerData* data = handle->vsa;
         std::unique_ptr<IOHandler> fresh = ChooseHandler(handle, data->archive, data->errors, parms->openFlags, false);
@@ -958,7 +956,7 @@ bool VsaOpen(IOStackLayer*, IOStackParms* parms)
     auto data = std::make_unique<VsaLayerData>();
     data->archive = request->archive;
     data->name = request->name ? request->name : "";
-    if (!(parms->openFlags & 0x10000))
+    if (!(parms->openFlags & OPEN_ADJUSTED_ENTRY))
     {
         handle->entry = *static_cast<const BlockEntry*>(parms->blockEntry);
         handle->blockIndex = parms->blockIndex;

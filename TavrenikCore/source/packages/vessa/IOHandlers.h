@@ -289,6 +289,9 @@ inline bool PlausibleUnitSize(uint64_t plain, uint64_t stored)
 inline constexpr uint32_t OPEN_WRITE = 0x4;
 inline constexpr uint32_t OPEN_IN_PLACE = 0x200;
 inline constexpr uint32_t OPEN_RAW = 0x400;
+// Opened again over an entry a layer above has already adjusted (a delta
+// file's patch): the read layer keeps the handle's entry.
+inline constexpr uint32_t OPEN_ADJUSTED_ENTRY = 0x10000;
 
 // What an archive open needs to know of the archive and the library.
 struct ArchiveStackOptions

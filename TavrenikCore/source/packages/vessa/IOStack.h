@@ -109,6 +109,7 @@ struct WriteCheckData;
 struct VsaLayerData;
 struct MD5VerifyData;
 struct DeltaData;
+struct ChecksumData;
 
 // The state of one open file.
 struct IOStackHandle
@@ -133,6 +134,7 @@ struct IOStackHandle
     WriteCheckData* writeCheck = nullptr;
     VsaLayerData* vsa = nullptr;
     DeltaData* delta = nullptr;
+    ChecksumData* checksum = nullptr;
     MD5VerifyData* md5Verify = nullptr;
     int64_t baseOffset = 0;
 };

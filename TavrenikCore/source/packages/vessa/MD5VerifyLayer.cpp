@@ -126,21 +126,20 @@ bool MD5VerifyData::Read(uint8_t* destination, uint64_t offset, uint32_t amount)
     const uint64_t first = offset / frequency;
     const uint64_t last = (end - 1) / frequency;
     const uint64_t extent = Extent();
-    auto chunkStart = [&](uint64_t index) { return ChunkStart(index); };
     auto chunkBytes = [&](uint64_t index)
-    { return static_cast<uint32_t>(std::min<uint64_t>(frequency, extent - chunkStart(index))); };
-    auto whole = [&](uint64_t index) { return chunkStart(index) >= offset && chunkStart(index) + chunkBytes(index) <= end; };
+    { return static_cast<uint32_t>(std::min<uint64_t>(frequency, extent - ChunkStart(index))); };
+    auto whole = [&](uint64_t index) { return ChunkStart(index) >= offset && ChunkStart(index) + chunkBytes(index) <= end; };
 
     // A partial chunk is read whole into the scratch buffer, checked, and
     // the wanted part copied out.
     auto partial = [&](uint64_t index)
     {
         const uint32_t n = chunkBytes(index);
-        if (!ReadStored(scratch.data(), chunkStart(index), n) || !ValidateBlock(scratch.data(), index, n))
+        if (!ReadStored(scratch.data(), ChunkStart(index), n) || !ValidateBlock(scratch.data(), index, n))
             return false;
-        const uint64_t from = std::max(offset, chunkStart(index));
-        const uint64_t to = std::min(end, chunkStart(index) + n);
-        std::memcpy(destination + (from - offset), scratch.data() + (from - chunkStart(index)), to - from);
+        const uint64_t from = std::max(offset, ChunkStart(index));
+        const uint64_t to = std::min(end, ChunkStart(index) + n);
+        std::memcpy(destination + (from - offset), scratch.data() + (from - ChunkStart(index)), to - from);
         return true;
     };
     uint64_t firstWhole = first, lastWhole = last + 1; // the run of whole chunks [firstWhole, lastWhole)
@@ -159,13 +158,13 @@ bool MD5VerifyData::Read(uint8_t* destination, uint64_t offset, uint32_t amount)
     if (firstWhole < lastWhole)
     {
         // Whole chunks go straight into the destination and are checked there.
-        const uint64_t from = chunkStart(firstWhole);
-        const uint64_t to = chunkStart(lastWhole - 1) + chunkBytes(lastWhole - 1);
+        const uint64_t from = ChunkStart(firstWhole);
+        const uint64_t to = ChunkStart(lastWhole - 1) + chunkBytes(lastWhole - 1);
         uint8_t* at = destination + (from - offset);
         if (!ReadStored(at, from, to - from))
             return false;
         for (uint64_t index = firstWhole; index < lastWhole; ++index)
-            if (!ValidateBlock(at + (chunkStart(index) - from), index, chunkBytes(index)))
+            if (!ValidateBlock(at + (ChunkStart(index) - from), index, chunkBytes(index)))
                 return false;
     }
     return true;
@@ -307,16 +306,12 @@ bool VerifyOpen(IOStackLayer*, IOStackParms* parms)
     data->handle = handle;
     data->frequency = parms->amount;
     data->length = file->entry.storedSize != 0 ? file->entry.storedSize : file->entry.fileSize;
-    data->writeMode = (parms->openFlags & OPEN_WRITE) != 0;
-    TAVRENIK_ASSERT_MSG(data->writeMode || static_cast<int64_t>(data->length) >= 0,
-                        "m_writeMode || length >= 0");
+    const bool writing = (parms->openFlags & OPEN_WRITE) != 0;
+    TAVRENIK_ASSERT_MSG(writing || static_cast<int64_t>(data->length) >= 0, "m_writeMode || length >= 0");
     TAVRENIK_ASSERT_MSG(data->frequency > 0, "freq > 0");
     data->count = ChunkCount(data->length, data->frequency);
-    if (data->writeMode)
-    {
-        data->table.assign(data->count * 16, 0);
-        data->tableLoaded = true;
-    }
+    if (writing)
+        data->BeginWriting();
     // The chunk length comes from the archive's header: the scratch buffer
     // never exceeds the file's own bytes.
     data->scratch.resize(static_cast<size_t>(std::min<uint64_t>(data->frequency, data->length)));
