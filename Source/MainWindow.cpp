@@ -39,13 +39,6 @@ void OpenLinkWithSound(int index)
     SoundPlay(":ExternalLink.wav", 100);
     OpenProductLink(index);
 }
-
-Game* CurrentGame()
-{
-    GameRegistry* registry = GameRegistry::Instance();
-    const std::string name = GameRegistry::GetCurrentGameName();
-    return registry && !name.empty() ? GameRegistry::GameByName(name) : nullptr;
-}
 } // namespace
 
 MainWindow::MainWindow() : QMainWindow(nullptr, Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint)
@@ -91,7 +84,7 @@ MainWindow::MainWindow() : QMainWindow(nullptr, Qt::FramelessWindowHint | Qt::Wi
     if (m_winMuteCheckBox)
     {
         connect(m_winMuteCheckBox, &QCheckBox::stateChanged, this, &MainWindow::muteCheckBox_stateChanged);
-        const Game* game = CurrentGame();
+        const Game* game = CurrentNamedGame();
         m_winMuteCheckBox->setEnabled(game && game->diskInstall);
     }
 

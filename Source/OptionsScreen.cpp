@@ -40,15 +40,9 @@ OptionsScreen::FolderChooser& Chooser()
     return chooser;
 }
 
-Ostrane::Game* CurrentGame()
-{
-    const std::string name = Ostrane::GameRegistry::GetCurrentGameName();
-    return name.empty() ? nullptr : Ostrane::GameRegistry::GameByName(name);
-}
-
 QString InstallFolderText()
 {
-    const Ostrane::Game* game = CurrentGame();
+    const Ostrane::Game* game = CurrentNamedGame();
     return game ? QDir::toNativeSeparators(QString::fromStdString(game->installDirectory)) : QString();
 }
 
@@ -67,7 +61,7 @@ QString AgreementResource()
     const Ostrane::BaseProductSpecific* profile = Ostrane::CurrentProductSpecific();
     if (profile && profile->isBeta())
         return QStringLiteral(":eula_beta.html");
-    const Ostrane::Game* game = CurrentGame();
+    const Ostrane::Game* game = CurrentNamedGame();
     const QString localised =
         QStringLiteral(":eula_%1.html").arg(game ? QString::fromStdString(game->gameLocale) : QString());
     return QFile::exists(localised) ? localised : QStringLiteral(":eula_enUS.html");
@@ -116,7 +110,7 @@ OptionsScreen::OptionsScreen() : Screen(0)
 
     showInstallFolder();
 
-    const Ostrane::Game* game = CurrentGame();
+    const Ostrane::Game* game = CurrentNamedGame();
     if (m_installLanguagesLineEdit && game)
         showLanguages(game->installLanguages);
     if (m_changeLanguagesButton)
@@ -222,7 +216,7 @@ void OptionsScreen::on_changeFolderButton_clicked()
 {
     if (m_changeFolderButton)
         m_changeFolderButton->setAttribute(Qt::WA_UnderMouse, false);
-    Ostrane::Game* game = CurrentGame();
+    Ostrane::Game* game = CurrentNamedGame();
     const QString current = InstallFolderText();
     const QString start = QFileInfo(QDir::fromNativeSeparators(current)).dir().path();
     const QString chosen = Chooser()(this, tr("Choose a Folder"), start);
@@ -240,7 +234,7 @@ void OptionsScreen::on_changeFolderButton_clicked()
 
 void OptionsScreen::onChangeLanguagesButton_clicked()
 {
-    Ostrane::Game* game = CurrentGame();
+    Ostrane::Game* game = CurrentNamedGame();
     if (!game)
         return;
     LanguageSelectionDialog dialog(nullptr, game->offeredLanguages, game->installLanguages);
@@ -253,7 +247,7 @@ void OptionsScreen::onChangeLanguagesButton_clicked()
 
 void OptionsScreen::submitTicket()
 {
-    const Ostrane::Game* game = CurrentGame();
+    const Ostrane::Game* game = CurrentNamedGame();
     auto* ticket =
         new Ostrane::InstallTicket(game ? QString::fromStdString(game->uid) : QString(), InstallFolderText());
     emit installTicketSubmitted(ticket);
@@ -335,7 +329,7 @@ bool OptionsScreen::handleError(int code, const std::string& folder, bool resubm
 {
     if (m_acceptEulaButton)
         m_acceptEulaButton->setEnabled(g_agreementRead);
-    Ostrane::Game* game = CurrentGame();
+    Ostrane::Game* game = CurrentNamedGame();
     const QString name = game ? QString::fromStdString(game->defaultGameDirectory) : QString();
     if (code == 805 && isReplaceableFolderName(name))
     {

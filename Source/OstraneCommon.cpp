@@ -353,6 +353,12 @@ QString LauncherTitle()
     return QCoreApplication::translate("OstraneCommon", "Tavrenik Launcher");
 }
 
+Ostrane::Game* CurrentNamedGame()
+{
+    const std::string name = Ostrane::GameRegistry::GetCurrentGameName();
+    return name.empty() ? nullptr : Ostrane::GameRegistry::GameByName(name);
+}
+
 QString ProductTitle()
 {
     static QString title;

@@ -15,6 +15,11 @@
 class QKeyEvent;
 class QWidget;
 
+namespace Ostrane
+{
+class Game;
+}
+
 // ---- command line ----
 
 // True when a whole argument (the program name included) matches "^--<name>",
@@ -81,6 +86,9 @@ QString ProductTitle();
 QString ProductLinkUrl(int index);
 void OpenProductLink(int index);
 QString MinSpecText(const QString& key);
+// The current game's record, or null while no game is named (an empty name
+// is never looked up, so it raises no unknown-product failure).
+Ostrane::Game* CurrentNamedGame();
 
 // Opens an address in the system browser; replaceable so tests start none.
 using UrlOpener = std::function<bool(const QUrl&)>;

@@ -44,13 +44,6 @@ ProgressScreen::SecondsClock& Clock()
     static ProgressScreen::SecondsClock clock = CoreSeconds;
     return clock;
 }
-
-
-Ostrane::Game* CurrentGame()
-{
-    const std::string name = Ostrane::GameRegistry::GetCurrentGameName();
-    return name.empty() ? nullptr : Ostrane::GameRegistry::GameByName(name);
-}
 } // namespace
 
 ProgressScreen::SecondsClock ProgressScreen::setClock(SecondsClock clock)
@@ -249,7 +242,7 @@ void ProgressScreen::hideExitPrompt()
 
 void ProgressScreen::requestExit()
 {
-    const Ostrane::Game* game = CurrentGame();
+    const Ostrane::Game* game = CurrentNamedGame();
     if (game && !game->installed && m_mode == 1 && m_exitPrompt)
     {
         m_exitPrompt->setWindowModality(Qt::NonModal);

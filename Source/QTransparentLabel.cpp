@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QVariant>
 
 QTransparentLabel::QTransparentLabel(QWidget* parent) : QLabel(parent)
@@ -15,8 +16,11 @@ QTransparentLabel::QTransparentLabel(QWidget* parent) : QLabel(parent)
 
 void QTransparentLabel::setImage(const QString& path)
 {
-    m_image.load(path);
-    setPixmap(m_image);
+    QPixmap image;
+    image.load(path);
+    setPixmap(image);
+    // Kept in the format the fades write, so a fade step converts nothing.
+    m_image = image.toImage().convertToFormat(QImage::Format_ARGB32);
     m_hasImage = true;
 }
 
@@ -26,7 +30,7 @@ void QTransparentLabel::setOpacity(double opacity)
     if (m_hasImage && !m_image.isNull())
     {
         // Each pixel's alpha becomes the opacity (the pictures are opaque).
-        QImage faded = m_image.toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage faded = m_image;
         for (int y = 0; y < faded.height(); ++y)
         {
             auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));

@@ -2,8 +2,8 @@
 // adjustable opacity, or word-wrapped text with a soft drop shadow.
 #pragma once
 
+#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QRect>
 
 class QTransparentLabel : public QLabel
@@ -26,7 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap m_image;
+    QImage m_image;
     bool m_hasImage = false;
     int m_opacity = 255;
 };

@@ -312,25 +312,11 @@ void UIControllerPrivate::MakeConnections()
         }
         return nullptr;
     };
-    const std::vector<ControllerConnection>& rows = UIController::ConstructionConnections();
-    for (size_t row = 0; row < rows.size(); ++row)
-    {
-        // The value types are registered before the first row that carries them.
-        if (row == 4)
-            qRegisterMetaType<ConnectionInfo>("ConnectionInfo");
-        if (row == 11)
-            qRegisterMetaType<UpdateProgressData>("UpdateProgressData");
-        if (row == 33)
-        {
-            qRegisterMetaType<std::string>("std::string");
-            qRegisterMetaType<std::vector<std::string>>("std::vector<std::string>");
-        }
-        if (row == 34)
-            qRegisterMetaType<std::map<std::string, std::string>>("std::map<std::string, std::string>");
-        const ControllerConnection& c = rows[row];
-        OSTRANE_CONNECT(party(c.sender), c.signal, party(c.receiver), c.slot);
-    }
+    // The value types the rows carry (the flow's constructor has registered
+    // them already; registering again is harmless and keeps this self-contained).
     RegisterFlowMetaTypes();
+    for (const ControllerConnection& c : UIController::ConstructionConnections())
+        OSTRANE_CONNECT(party(c.sender), c.signal, party(c.receiver), c.slot);
 }
 
 UIController::UIController() : UIController(QCoreApplication::arguments())
@@ -621,8 +607,7 @@ void UIController::onEnteredCheckOstraneState()
 
 void UIController::onEnteredInstallWelcomeState()
 {
-    m_d->m_mainWindow->show();
-    m_d->m_splash->hide();
+    onShowUI();
     InstallScreen* screen = new InstallScreen();
     OSTRANE_CONNECT(screen, SIGNAL(userRequestedInstall()), this, SLOT(onInstallRequested()));
     OSTRANE_CONNECT(screen, SIGNAL(userRequestedExit()), this, SLOT(onExitRequested()));

@@ -408,6 +408,24 @@ bool StartWorker(SoundInstanceData& slot, Tavrenik::Thread::ThreadFunction worke
     return true;
 }
 
+// The slot that plays these WAV data, or the one of this decoder; a sound has
+// one slot at the most.
+WAVInstanceData* WavSlotOf(SoundSystem& system, const WavData* data)
+{
+    for (SoundInstanceData* slot : system.table)
+        if (slot != nullptr && slot->kind == kKindWav && static_cast<WAVInstanceData*>(slot)->data == data)
+            return static_cast<WAVInstanceData*>(slot);
+    return nullptr;
+}
+
+OGGInstanceData* OggSlotOf(SoundSystem& system, const std::shared_ptr<OggStreamDecoder>& decoder)
+{
+    for (SoundInstanceData* slot : system.table)
+        if (slot != nullptr && slot->kind == kKindOgg && static_cast<OGGInstanceData*>(slot)->decoder == decoder)
+            return static_cast<OGGInstanceData*>(slot);
+    return nullptr;
+}
+
 void PlayWav(SoundSystem& system, const char* name, bool globalFocus, bool loop, int delay, int fadeIn, int hold,
              int fadeOut, int startVolume, int playVolume, int endVolume)
 {
@@ -419,11 +437,7 @@ void PlayWav(SoundSystem& system, const char* name, bool globalFocus, bool loop,
         return;
     const bool timed = loop || delay > 0 || hold > 0 || fadeIn > 0 || fadeOut > 0;
 
-    WAVInstanceData* slot = nullptr;
-    for (SoundInstanceData* candidate : system.table)
-        if (candidate != nullptr && candidate->kind == kKindWav &&
-            static_cast<WAVInstanceData*>(candidate)->data == data)
-            slot = static_cast<WAVInstanceData*>(candidate);
+    WAVInstanceData* slot = WavSlotOf(system, data);
 
     if (slot != nullptr)
     {
@@ -485,11 +499,7 @@ void PlayOgg(SoundSystem& system, const char* name, bool loop, int delay, int fa
         return;
     const std::shared_ptr<OggStreamDecoder> decoder = *cached;
 
-    OGGInstanceData* slot = nullptr;
-    for (SoundInstanceData* candidate : system.table)
-        if (candidate != nullptr && candidate->kind == kKindOgg &&
-            static_cast<OGGInstanceData*>(candidate)->decoder == decoder)
-            slot = static_cast<OGGInstanceData*>(candidate);
+    OGGInstanceData* slot = OggSlotOf(system, decoder);
 
     if (slot != nullptr)
     {
@@ -524,21 +534,12 @@ SoundInstanceData* FindSlot(SoundSystem& system, const char* name, const std::st
     if (extension == "wav")
     {
         std::unique_ptr<WavData>* cached = system.wavCache.Find(name);
-        if (cached == nullptr || !*cached)
-            return nullptr;
-        for (SoundInstanceData* slot : system.table)
-            if (slot != nullptr && slot->kind == kKindWav &&
-                static_cast<WAVInstanceData*>(slot)->data == cached->get())
-                return slot;
+        return cached == nullptr || !*cached ? nullptr : WavSlotOf(system, cached->get());
     }
     else if (extension == "ogg" || extension == "oga")
     {
         std::shared_ptr<OggStreamDecoder>* cached = system.oggCache.Find(name);
-        if (cached == nullptr || !*cached)
-            return nullptr;
-        for (SoundInstanceData* slot : system.table)
-            if (slot != nullptr && slot->kind == kKindOgg && static_cast<OGGInstanceData*>(slot)->decoder == *cached)
-                return slot;
+        return cached == nullptr || !*cached ? nullptr : OggSlotOf(system, *cached);
     }
     return nullptr;
 }
