@@ -2,6 +2,12 @@
 // default scenario beside this file).
 #include "Scenario.h"
 
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
 namespace StandIn
 {
 namespace
@@ -9,8 +15,23 @@ namespace
 
 template <class T> void Read(const Json& object, const char* key, T& into)
 {
-    if (object.contains(key))
-        into = object.at(key).get<T>();
+    if (!object.contains(key))
+        return;
+    const Json& value = object.at(key);
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    {
+        // A whole number that fits: a float or an out-of-range number would
+        // otherwise be converted without any check.
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                          : value.is_number_integer()
+                              ? value.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                    value.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max())
+                              : false;
+        if (!fits)
+            throw std::invalid_argument(std::string("\"") + key + "\" must be a whole number in range");
+    }
+    into = value.get<T>();
 }
 
 std::vector<ScenarioStage> ReadStages(const Json& list)

@@ -66,3 +66,5 @@ write("agent_scenario", "faults", '{"faults": [{"method": "GET", "path": "agent"
 write("agent_scenario", "elsewhere", '{"products": {"p1": {"name": "P", "installed_elsewhere_after": 1, '
       '"installed_tome_path_error": 807}}}')
 write("agent_scenario", "empty", "{}")
+write("agent_scenario", "huge_size", '{"products": {"p1": {"name": "P", "install": {"stages": '
+      '[{"size": 5242e88, "speed": 10}]}}}}')
